@@ -1,0 +1,3 @@
+#include "core/types.h"
+
+bool Chess960Mode = false;

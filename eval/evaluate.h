@@ -1,0 +1,35 @@
+// Static evaluation, from the side to move's point of view.
+#pragma once
+
+#include "core/position.h"
+
+struct MaterialEntry;
+struct PawnEntry;
+
+// Filled by one evaluate() call; callers read only futility_margin.
+struct EvalState {
+    Value mg_score, eg_score;
+    MaterialEntry *material;
+    PawnEntry *pawns;
+    Bitboard attacked_by[2][8];
+    Bitboard king_zone[2];
+    int king_attackers_count[2];
+    int king_attackers_weight[2];
+    int king_near_attacks[2];
+    Move mate_threat[2];
+    int mg_mobility, eg_mobility;
+    Value futility_margin;
+};
+
+constexpr int MidgameLimit = 13007;
+constexpr int EndgameLimit = 4815;
+
+// thread_slot selects the per-thread pawn and material tables (0..7).
+Value evaluate(const Position &pos, EvalState &state, int thread_slot);
+
+// Game phase 0 (endgame) .. 128 (middle game) from the non-pawn material.
+int game_phase(const Position &pos);
+
+// Rebuilds PstMg/PstEg, with "Randomness" noise drawn from the engine's
+// generator. At start-up and on "ucinewgame".
+void init_piece_square_tables();

@@ -1,0 +1,41 @@
+// Per-thread material table and the endgame signature keys.
+#pragma once
+
+#include <cstdint>
+
+#include "core/position.h"
+
+class EndgameEvaluationFunction;
+class ScalingFunction;
+
+constexpr int ScaleNormal = 64;
+constexpr int ScaleUnset = 255;
+
+struct MaterialEntry {
+    Key key;
+    int16_t mg_value;
+    int16_t eg_value;
+    uint8_t space_weight;
+    uint8_t scale_factor[2];
+    const EndgameEvaluationFunction *evaluation_function;
+    const ScalingFunction *scaling_function[2];
+};
+
+struct MaterialTable {
+    static constexpr int size = 1024;
+    MaterialEntry *entries;
+    MaterialEntry *get_entry(const Position &pos);
+};
+
+constexpr int ThreadSlots = 8;
+
+// Creates the pawn and material tables of slots below thread_count and
+// destroys those above; fills BitCount8. Exits with status 1 and the
+// allocation message when memory runs out.
+void init_eval_tables(int thread_count);
+void free_eval_tables();
+// The 26 signature keys of the specially handled endgames.
+void init_endgame_keys();
+
+MaterialTable *material_table(int slot);
+extern uint8_t BitCount8[256];

@@ -1,0 +1,14 @@
+// Move generators. Each writes into a caller-owned list (MaxMoves slots)
+// from the given start and returns the number written; none allocates,
+// sorts or scores. Captures, quiet moves and quiet checks are
+// pseudo-legal (filter with legal_given_pins); evasions are legal.
+#pragma once
+
+#include "core/position.h"
+
+int generate_captures(const Position &pos, MoveListEntry *list);
+int generate_quiet_moves(const Position &pos, MoveListEntry *list);
+int generate_check_evasions(const Position &pos, MoveListEntry *list);
+int generate_quiet_checks(const Position &pos, MoveListEntry *list);
+int collect_legal_moves(const Position &pos, MoveListEntry *list);
+bool is_checkmated(const Position &pos);
