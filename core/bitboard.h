@@ -60,6 +60,14 @@ inline Square pop_lowest_square(Bitboard &b) {
 
 inline int bit_count(Bitboard b) { return __builtin_popcountll(b); }
 
+// The portable scan behind lowest_square: isolate the lowest bit with its
+// borrow trail, fold the halves and hash them into LowestBitTable.
+inline Square lowest_square_by_table(Bitboard b) {
+    Bitboard m = b ^ (b - 1);
+    uint32_t fold = uint32_t(m) ^ uint32_t(m >> 32);
+    return LowestBitTable[uint32_t(fold * 0x783A9B23u) >> 26];
+}
+
 // For sets that cannot hold more than 15 squares.
 inline int bit_count_max15(Bitboard b) { return __builtin_popcountll(b); }
 
@@ -82,6 +90,10 @@ inline Bitboard bishop_attacks(Square s, Bitboard occ) {
 inline Bitboard queen_attacks(Square s, Bitboard occ) {
     return rook_attacks(s, occ) | bishop_attacks(s, occ);
 }
+
+// Attack set found by walking the rays square by square (reference for
+// the magic lookup).
+Bitboard slider_attacks_slow(Square s, Bitboard occ, bool rook);
 
 inline Bitboard squares_between(Square a, Square b) { return BetweenMask[a][b]; }
 inline int line_kind(Square a, Square b) { return LineKind[a][b]; }

@@ -103,5 +103,8 @@ inline Bitboard occupied(const Position &pos) { return pos.pieces_by_type[0]; }
 void make_move(Position &pos, Move m, UndoState &u, Bitboard candidates);
 void make_move(Position &pos, Move m, UndoState &u);
 void unmake_move(Position &pos, Move m, const UndoState &u);
+// Keeps only the last 100 entries of key_history once game_ply passes 100;
+// the fifty-move rule makes older positions irrelevant to repetitions.
+void trim_key_history(Position &pos);
 void make_null_move(Position &pos, UndoState &u);
 void unmake_null_move(Position &pos, const UndoState &u);

@@ -4,6 +4,8 @@
 // pseudo-legal (filter with legal_given_pins); evasions are legal.
 #pragma once
 
+#include <cstdint>
+
 #include "core/position.h"
 
 int generate_captures(const Position &pos, MoveListEntry *list);
@@ -12,3 +14,7 @@ int generate_check_evasions(const Position &pos, MoveListEntry *list);
 int generate_quiet_checks(const Position &pos, MoveListEntry *list);
 int collect_legal_moves(const Position &pos, MoveListEntry *list);
 bool is_checkmated(const Position &pos);
+
+// Leaves of the legal move tree below pos at the given depth (the last
+// ply is counted without being made). pos is restored.
+uint64_t perft(Position &pos, int depth);
