@@ -79,14 +79,18 @@ bool read_line(std::string &line, size_t max_length) {
 }
 
 bool input_waiting() {
-    if (!Pending.empty() || InputClosed) return true;
+    if (InputClosed || Pending.find('\n') != std::string::npos) return true;
+    // A partial line alone would make the reader block for its end; only
+    // count it once more bytes arrive.
     struct pollfd fd;
     fd.fd = 0;
     fd.events = POLLIN;
     fd.revents = 0;
     int r = ::poll(&fd, 1, 0);
-    if (r < 0) return errno != EINTR;  // a broken input reads as closed
-    return r > 0;  // readable, hung up or in error: the next read decides
+    // Readable, hung up or in error all count: the next read decides, and
+    // a broken input then reads as closed.
+    if (r < 0) return errno != EINTR;
+    return r > 0;
 }
 
 void print_line(const std::string &text) {

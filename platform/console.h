@@ -19,9 +19,8 @@ constexpr size_t MaxLineLength = 1 << 20;
 // handed out in pieces of max_length characters, one piece per call.
 bool read_line(std::string &line, size_t max_length = MaxLineLength);
 
-// True when a read_line would not block: a line is buffered, bytes are
-// waiting, or the input has been closed (so the next read fails and the
-// engine quits).
+// True when a whole line is buffered, bytes are waiting on fd 0, or the
+// input has been closed (so the next read fails and the engine quits).
 bool input_waiting();
 
 // Writes text plus a line feed in one call and flushes it; serialised by

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "core/position.h"
 
@@ -25,3 +26,6 @@ void on_ponderhit();
 
 uint64_t total_nodes();
 uint64_t nodes_per_second();
+
+// "cp N" or "mate N" for the info lines.
+std::string score_to_uci(Value v);

@@ -7,6 +7,12 @@
 
 #include "core/position.h"
 
+// The file is a run of 16-byte records sorted by key, with no header:
+// key (8 bytes), move, weight and the two learn halves (2 bytes each), all
+// big-endian. The move word holds the destination in bits 0-5, the origin
+// in bits 6-11 and a promotion piece in bits 12-14; castling is the king
+// taking its own rook, as in the engine's move word. Records are read
+// from the file at every probe, never loaded into memory.
 struct BookEntry {
     uint64_t key;
     uint16_t move, weight, learn_high, learn_low;
@@ -29,6 +35,7 @@ struct OpeningBook {
 
 extern OpeningBook Book;
 
+// The Polyglot key, computed from scratch; unrelated to the Zobrist key.
 Key book_key(const Position &pos);
 // The driver's first step of a normal "go": re-opens the book named by
 // "Book File" if needed and returns a book move, or MoveNone.

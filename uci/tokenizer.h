@@ -9,6 +9,8 @@ struct LineTokenizer {
     size_t position = 0;
 
     explicit LineTokenizer(const std::string &text);
+    // The line is referenced, not copied: it must outlive the tokenizer.
+    explicit LineTokenizer(std::string &&) = delete;
     // The next run of non-blanks ("" at the end); skips the blanks after
     // it, so at_end() is true after the last token even with trailing
     // blanks.

@@ -8,7 +8,19 @@
 extern Position RootPosition;
 extern const char *StartFen;
 
+// Start-up steps that build the engine's tables, in the one order that
+// fixes every random key: generator, bitboards, options, Zobrist keys,
+// piece-square tables, endgame keys, selector phases, the eval tables of
+// thread 0, the KPK bitbase.
+void init_engine_tables();
+// Throws away a wall-clock-dependent count of random numbers so that book
+// choices and "Randomness" differ from run to run.
+void warm_up_random();
+
 std::string engine_name();
+// The name for a given version text; an empty version names the build
+// date ("Jan  1 2009" gives "Vorpelt 090101").
+std::string engine_name_for(const std::string &version, const std::string &build_date);
 void handle_command(const std::string &line);
 // Orderly exit with status 0: closes the book, stops the threads and
 // frees the per-thread tables.

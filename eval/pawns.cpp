@@ -1,0 +1,231 @@
+#include "eval/pawns.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "core/bitboard.h"
+#include "platform/console.h"
+
+namespace {
+
+PawnTable *PawnTables[8];
+
+// By file a-h.
+constexpr int DoubledPenaltyMg[8] = {20, 30, 34, 34, 34, 34, 30, 20};
+constexpr int DoubledPenaltyEg[8] = {35, 40, 40, 40, 40, 40, 40, 35};
+constexpr int IsolatedPenaltyMg[8] = {20, 30, 34, 34, 34, 34, 30, 20};
+constexpr int IsolatedPenaltyEg[8] = {35, 40, 40, 40, 40, 40, 40, 35};
+constexpr int BackwardPenaltyMg[8] = {16, 24, 27, 27, 27, 27, 24, 16};
+constexpr int BackwardPenaltyEg[8] = {28, 32, 32, 32, 32, 32, 32, 28};
+constexpr int ChainBonusMg[8] = {14, 16, 17, 18, 18, 17, 16, 14};
+constexpr int ChainBonusEg[8] = {16, 16, 16, 16, 16, 16, 16, 16};
+
+// By relative rank.
+constexpr int CandidateBonusMg[8] = {0, 12, 12, 20, 40, 90, 0, 0};
+constexpr int CandidateBonusEg[8] = {0, 24, 24, 40, 80, 180, 0, 0};
+
+// A file without an own pawn opens lines for the rooks: the a-c files
+// count towards the king-side storm, f-h towards the queen-side one.
+constexpr int KingsideOpenFileStorm[8] = {45, 45, 30, 0, 0, 0, 0, 0};
+constexpr int QueensideOpenFileStorm[8] = {0, 0, 0, 0, 0, 30, 45, 30};
+
+// By relative square, rank 1 first.
+constexpr int QueensideStormTable[64] = {
+    0,   0,   0,   0,   0,  0, 0, 0,
+    -22, -22, -22, -13, -4, 0, 0, 0,
+    -4,  -9,  -9,  -9,  -4, 0, 0, 0,
+    9,   18,  22,  18,  9,  0, 0, 0,
+    22,  31,  31,  22,  0,  0, 0, 0,
+    31,  40,  40,  31,  0,  0, 0, 0,
+    31,  40,  40,  31,  0,  0, 0, 0,
+    0,   0,   0,   0,   0,  0, 0, 0,
+};
+constexpr int KingsideStormTable[64] = {
+    0, 0, 0, 0,  0,   0,   0,   0,
+    0, 0, 0, -4, -13, -22, -27, -27,
+    0, 0, 0, -4, -9,  -13, -18, -18,
+    0, 0, 0, 0,  9,   9,   9,   9,
+    0, 0, 0, 0,  9,   18,  27,  27,
+    0, 0, 0, 0,  9,   27,  40,  36,
+    0, 0, 0, 0,  0,   31,  40,  31,
+    0, 0, 0, 0,  0,   0,   0,   0,
+};
+
+inline Bitboard shift_forward(Bitboard b, Color c) { return c == White ? b << 8 : b >> 8; }
+inline Bitboard shift_backward(Bitboard b, Color c) { return c == White ? b >> 8 : b << 8; }
+
+// A storm pawn that already meets enemy pawns in front of it is worth
+// more the closer it is to the king's corner.
+int kingside_storm(Square s, Square rs, Bitboard attack_span_enemies) {
+    int b = KingsideStormTable[rs];
+    if (b > 0 && attack_span_enemies) {
+        switch (file_of(s)) {
+        case FileF: b += b / 4; break;
+        case FileG: b += b / 2 + b / 4; break;
+        case FileH: b += b / 2; break;
+        default: break;
+        }
+    }
+    return b;
+}
+
+int queenside_storm(Square s, Square rs, Bitboard passed_span_enemies) {
+    int b = QueensideStormTable[rs];
+    if (b > 0 && passed_span_enemies) {
+        switch (file_of(s)) {
+        case FileA: b += b / 2; break;
+        case FileB: b += b / 2 + b / 4; break;
+        case FileC: b += b / 2; break;
+        default: break;
+        }
+    }
+    return b;
+}
+
+void add_storm(int8_t &field, int amount) { field = int8_t(field + amount); }
+
+void evaluate_pawns(const Position &pos, Color us, PawnEntry &e, int &mg, int &eg) {
+    Color them = opposite(us);
+    Bitboard our_pawns = pieces(pos, us, Pawn);
+    Bitboard their_pawns = pieces(pos, them, Pawn);
+    Bitboard all_pawns = our_pawns | their_pawns;
+    Piece our_pawn = make_piece(us, Pawn);
+
+    for (File f = FileA; f <= FileH; f++) {
+        if (!(our_pawns & FileMask[f])) {
+            add_storm(e.kingside_storm[us], KingsideOpenFileStorm[f]);
+            add_storm(e.queenside_storm[us], QueensideOpenFileStorm[f]);
+        }
+    }
+
+    for (Bitboard b = our_pawns; b;) {
+        Square s = pop_lowest_square(b);
+        File f = file_of(s);
+        Rank r = rank_of(s);
+        Square rs = s ^ (us * 56);
+        Rank rr = rank_of(rs);
+        Bitboard neighbours = our_pawns & AdjacentFilesMask[f];
+        bool enemy_on_file = their_pawns & FileMask[f];
+
+        e.half_open_files[us] &= uint8_t(~(1 << f));
+
+        bool passed = !(their_pawns & PassedSpan[us][s]);
+        bool isolated = !neighbours;
+        bool doubled = our_pawns & FileMask[f] & AheadMask[them][r];
+
+        add_storm(e.kingside_storm[us], kingside_storm(s, rs, their_pawns & AttackSpan[us][s]));
+        add_storm(e.queenside_storm[us], queenside_storm(s, rs, their_pawns & PassedSpan[us][s]));
+
+        bool chain = neighbours & (RankMask[r] | shift_backward(RankMask[r], us));
+
+        // Backward: no friend can ever protect it and the square in front
+        // is controlled by an enemy pawn once it advances to meet it.
+        bool backward = false;
+        if (!passed && !isolated && !chain && !(StepAttacks[our_pawn][s] & their_pawns) &&
+            !(neighbours & AheadMask[them][r])) {
+            Bitboard front = StepAttacks[our_pawn][s];
+            while (front && !(front & all_pawns))
+                front = shift_forward(front, us);
+            backward = (front | shift_forward(front, us)) & their_pawns;
+        }
+
+        // Candidate: a half-open pawn with at least as many helpers as
+        // enemy sentries on the neighbouring files.
+        bool candidate = false;
+        if (!passed && !enemy_on_file) {
+            int helpers = bit_count(neighbours & (RankMask[r] | AheadMask[them][r]));
+            int sentries = bit_count(their_pawns & AdjacentFilesMask[f] & AheadMask[us][r]);
+            candidate = helpers - sentries >= 0;
+        }
+
+        // Of two passed pawns on one file only the front one counts.
+        if (passed && (our_pawns & FileMask[f] & AheadMask[us][r]))
+            passed = false;
+
+        int mv = 0, ev = 0;
+        if (isolated) {
+            mv -= IsolatedPenaltyMg[f];
+            ev -= IsolatedPenaltyEg[f];
+            if (!enemy_on_file) {
+                mv -= IsolatedPenaltyMg[f] / 2;
+                ev -= IsolatedPenaltyEg[f] / 2;
+            }
+        }
+        if (doubled) {
+            mv -= DoubledPenaltyMg[f];
+            ev -= DoubledPenaltyEg[f];
+        }
+        if (backward) {
+            mv -= BackwardPenaltyMg[f];
+            ev -= BackwardPenaltyEg[f];
+            if (!enemy_on_file) {
+                mv -= BackwardPenaltyMg[f] / 2;
+                ev -= BackwardPenaltyEg[f] / 2;
+            }
+        }
+        if (chain) {
+            mv += ChainBonusMg[f];
+            ev += ChainBonusEg[f];
+        }
+        if (candidate) {
+            mv += CandidateBonusMg[rr];
+            ev += CandidateBonusEg[rr];
+        }
+        mg += mv;
+        eg += ev;
+
+        if (passed)
+            e.passed_pawns |= SquareMask[s];
+    }
+}
+
+}  // namespace
+
+PawnEntry *PawnTable::get_entry(const Position &pos) {
+    Key key = pos.pawn_key;
+    PawnEntry &e = entries[uint32_t(key) & (size - 1)];
+    if (e.key == key)
+        return &e;
+
+    e.key = key;
+    e.passed_pawns = 0;
+    e.mg_value = e.eg_value = 0;
+    e.kingside_storm[White] = e.kingside_storm[Black] = 0;
+    e.queenside_storm[White] = e.queenside_storm[Black] = 0;
+    e.half_open_files[White] = e.half_open_files[Black] = 255;
+
+    int mg[2] = {0, 0}, eg[2] = {0, 0};
+    evaluate_pawns(pos, White, e, mg[White], eg[White]);
+    evaluate_pawns(pos, Black, e, mg[Black], eg[Black]);
+    e.mg_value = int16_t(mg[White] - mg[Black]);
+    e.eg_value = int16_t(eg[White] - eg[Black]);
+    return &e;
+}
+
+PawnTable *pawn_table(int slot) { return PawnTables[slot]; }
+
+void allocate_pawn_table(int slot) {
+    if (PawnTables[slot])
+        return;
+    size_t bytes = PawnTable::size * sizeof(PawnEntry);
+    auto *table = static_cast<PawnTable *>(std::calloc(1, sizeof(PawnTable)));
+    auto *entries = static_cast<PawnEntry *>(std::calloc(PawnTable::size, sizeof(PawnEntry)));
+    if (!table || !entries) {
+        print_error("Failed to allocate " + std::to_string(bytes) + " bytes for pawn hash table.");
+        std::exit(1);
+    }
+    // An all-zero entry would match key 0, the key of every position
+    // without pawns; give each slot a key that cannot map to it.
+    for (int i = 0; i < PawnTable::size; i++)
+        entries[i].key = Key(i + 1);
+    table->entries = entries;
+    PawnTables[slot] = table;
+}
+
+void release_pawn_table(int slot) {
+    if (!PawnTables[slot])
+        return;
+    std::free(PawnTables[slot]->entries);
+    std::free(PawnTables[slot]);
+    PawnTables[slot] = nullptr;
+}

@@ -1,0 +1,36 @@
+// Per-thread pawn-structure cache, keyed by the position's pawn key.
+#pragma once
+
+#include <cstdint>
+
+#include "core/position.h"
+
+// Everything that depends only on where the pawns stand. Scores are
+// White minus Black; storms and half-open files are per colour. The
+// storm scores are summed in their 8-bit fields as they are built.
+struct PawnEntry {
+    Key key;
+    Bitboard passed_pawns;
+    int16_t mg_value;
+    int16_t eg_value;
+    int8_t kingside_storm[2];
+    int8_t queenside_storm[2];
+    uint8_t half_open_files[2];
+};
+
+// 16384 entries per thread slot, indexed by the low bits of the pawn
+// key; the full key is stored and compared. Entries live until another
+// pawn configuration takes their slot.
+struct PawnTable {
+    static constexpr int size = 16384;
+    PawnEntry *entries;
+    PawnEntry *get_entry(const Position &pos);
+};
+
+// The slot's table, created by init_eval_tables (null before).
+PawnTable *pawn_table(int slot);
+
+// Slot management for init_eval_tables / free_eval_tables. Allocation
+// failure is fatal (message on standard error, exit status 1).
+void allocate_pawn_table(int slot);
+void release_pawn_table(int slot);

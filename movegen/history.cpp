@@ -1,0 +1,33 @@
+#include "movegen/history.h"
+
+HistoryTable History;
+
+namespace {
+constexpr std::memory_order Relaxed = std::memory_order_relaxed;
+}
+
+void clear_history() {
+    for (int p = 0; p < 16; p++)
+        for (int s = 0; s < 64; s++) {
+            History.scores[p][s].store(0, Relaxed);
+            History.successes[p][s].store(0, Relaxed);
+            History.failures[p][s].store(0, Relaxed);
+        }
+}
+
+void history_success(Piece p, Square to, Depth d) {
+    int score = History.scores[p][to].fetch_add(d * d, Relaxed) + d * d;
+    History.successes[p][to].fetch_add(1, Relaxed);
+    // Keep recent cut-offs weighing as much as old ones: scale every score
+    // down together once one of them grows large.
+    if (score >= HistoryHalvingLimit)
+        for (int q = 0; q < 16; q++)
+            for (int s = 0; s < 64; s++)
+                History.scores[q][s].store(History.scores[q][s].load(Relaxed) / 2, Relaxed);
+}
+
+void history_failure(Piece p, Square to) { History.failures[p][to].fetch_add(1, Relaxed); }
+
+bool history_allows_pruning(Depth d, Piece p, Square to) {
+    return d * History.successes[p][to].load(Relaxed) < History.failures[p][to].load(Relaxed);
+}

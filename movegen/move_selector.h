@@ -1,0 +1,67 @@
+// Staged move selection: moves are generated lazily, phase by phase, so a
+// cut-off on an early move saves generating and sorting the rest.
+//
+// Which phases run, in which order, comes from PhaseTable: one sequence
+// for the main search, one for positions in check and two for the
+// quiescence search (with and without quiet checks). A selector starts
+// just before its sequence and moves on when a phase runs dry.
+#pragma once
+
+#include "core/position.h"
+#include "platform/sync.h"
+
+enum MovePhase : int {
+    PhaseTTMove = 0,
+    PhaseMateKiller = 1,
+    PhaseGoodCaptures = 2,
+    PhaseBadCaptures = 3,
+    PhaseNonCaptures = 6,
+    PhaseEvasions = 7,
+    PhaseQCaptures = 8,
+    PhaseQChecks = 9,
+    PhaseStop = 10
+};
+
+constexpr int PhaseTableSize = 13;
+extern int PhaseTable[PhaseTableSize];
+extern int MainSearchStart, EvasionsStart, QSearchWithChecksStart, QSearchNoChecksStart;
+
+void init_phase_table();
+
+struct MoveSelector {
+    const Position &position;
+    Move tt_move;
+    Move mate_killer;
+    Move killer1, killer2;
+    Bitboard pinned;
+    Bitboard check_candidates;
+    MoveListEntry moves[MaxMoves];
+    // Losing captures are rare, but a list as long as the capture list
+    // can never overflow.
+    MoveListEntry bad_captures[MaxMoves];
+    bool pv_node;
+    Depth depth;
+    int phase_index;
+    int current_phase;  // PhaseTable[phase_index] once started, else -1
+    int move_count;
+    int bad_capture_count;
+    int moves_picked;
+    int bad_captures_picked;
+    bool finished;
+
+    MoveSelector(const Position &pos, bool pv, Move tt, Move mate, Move k1, Move k2, Depth d);
+    // The next legal move, or MoveNone once every phase is done.
+    Move next_move();
+    // next_move for a selector shared by several threads.
+    Move next_move_locked(Lock &lock);
+
+    int phase() const { return current_phase; }
+
+private:
+    Move pick_from_phase();
+    int best_index(int first);
+    void score_captures();
+    void score_non_captures();
+    void score_evasions();
+    void score_qcaptures();
+};

@@ -1,0 +1,459 @@
+#include "search/driver.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "core/notation.h"
+#include "core/queries.h"
+#include "eval/eval_params.h"
+#include "eval/material.h"
+#include "movegen/history.h"
+#include "movegen/movegen.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "search/extensions.h"
+#include "search/search.h"
+#include "search/thread.h"
+#include "search/tree.h"
+#include "search/tt.h"
+#include "uci/book.h"
+#include "uci/options.h"
+#include "uci/search_input.h"
+#include "uci/search_log.h"
+#include "uci/uci.h"
+
+namespace {
+
+constexpr std::memory_order Relaxed = std::memory_order_relaxed;
+constexpr int MaxIteration = 100;
+constexpr int DefaultNodesBetweenPolls = 30000;
+// A move the root search thinks is far better than every other one.
+constexpr Value EasyMoveMargin = 512;
+// Planned time never comes closer to the end of the clock than this:
+// room for the last poll interval and the way back through the pipe.
+constexpr int ClockSafetyMargin = 50;
+constexpr int MinimumPlannedTime = 10;
+
+RootMoveTable RootMoves;
+PlyState MainStack[PlyStackSize];
+// "go infinite" answers only after "stop", even when the search ends
+// by itself.
+bool WaitForStop;
+
+int elapsed_time() { return current_time() - SearchStartTime; }
+
+int clamp_to_int(long long v) { return int(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v))); }
+
+std::string line_text(const Move *line) {
+    std::string text;
+    for (int i = 0; i < MaxPly && line[i] != MoveNone; i++) text += move_to_uci(line[i]) + " ";
+    return text;
+}
+
+std::string search_figures() {
+    return " time " + std::to_string(elapsed_time()) + " nodes " + std::to_string(total_nodes()) +
+           " nps " + std::to_string(nodes_per_second());
+}
+
+std::string node_summary() {
+    return "info nodes " + std::to_string(total_nodes()) + " nps " +
+           std::to_string(nodes_per_second()) + " time " + std::to_string(elapsed_time()) +
+           " hashfull " + std::to_string(tt_full());
+}
+
+long long time_budget() { return (long long)TargetSearchTime + ExtraSearchTime; }
+
+// The clock rules shared by the poll and "ponderhit": past the hard limit,
+// past the plan while still on the first root move, or far past it while
+// nothing at the root is in doubt.
+bool time_is_up(int elapsed) {
+    long long budget = time_budget();
+    return elapsed > MaxSearchTime || (RootMoveNumber.load(Relaxed) == 1 && elapsed > budget) ||
+           (!FailHighAtRoot.load(Relaxed) && !any_thread_failing_low_at_root() &&
+            !ScoreDropped.load(Relaxed) && elapsed > 6 * budget);
+}
+
+bool contains(const Move *list, Move m) {
+    for (int i = 0; list[i] != MoveNone; i++)
+        if (list[i] == m) return true;
+    return false;
+}
+
+void print_multipv_lines(const RootMoveTable &rm, int searched) {
+    int it = Iteration.load(Relaxed);
+    int lines = std::min(rm.count, MultiPV);
+    for (int j = 0; j < lines; j++) {
+        const RootMove &r = rm.moves[j];
+        print_line("info multipv " + std::to_string(j + 1) + " score " + score_to_uci(r.score) +
+                   " depth " + std::to_string(j <= searched ? it : it - 1) + search_figures() +
+                   " pv " + line_text(r.pv));
+    }
+}
+
+void copy_line(Move *to, const Move *from) {
+    int k = 0;
+    for (; k < PlyStackSize - 1 && from[k] != MoveNone; k++) to[k] = from[k];
+    to[k] = MoveNone;
+}
+
+Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
+    Value alpha = -ValueInfinite;
+    Bitboard candidates = find_discovery_candidates(pos, pos.side_to_move);
+    int it = Iteration.load(Relaxed);
+    for (int i = 0; i < rm.count && !AbortSearch.load(Relaxed); i++) {
+        RootMove &r = rm.moves[i];
+        RootMoveNumber = i + 1;
+        FailHighAtRoot = false;
+        uint64_t nodes_before = total_nodes();
+        Move move = r.move;
+        ss[0].current_move = move;
+        if (elapsed_time() >= 1000)
+            print_line("info currmove " + move_to_uci(move) + " currmovenumber " +
+                       std::to_string(i + 1));
+
+        Depth ext = extension(pos, move, true, gives_check(pos, move, candidates), false, false);
+        Depth new_depth = 2 * it - OnePly + ext;
+        UndoState u;
+        make_move(pos, move, u, candidates);
+        Value value;
+        if (i < MultiPV) {
+            value = -search_pv(pos, ss, -ValueInfinite, ValueInfinite, new_depth, 1, 0);
+            if (it >= 2 && value <= ValueByIteration[it - 1] - 40) {
+                ScoreDropped = true;
+                StopOnPonderhit = false;
+            } else {
+                ScoreDropped = false;
+            }
+        } else {
+            value = -search(pos, ss, -alpha, new_depth, 1, true, 0);
+            if (value > alpha) {
+                FailHighAtRoot = true;
+                value = -search_pv(pos, ss, -ValueInfinite, -alpha, new_depth, 1, 0);
+            }
+        }
+        unmake_move(pos, move, u);
+        if (AbortSearch.load(Relaxed)) return alpha;
+
+        uint64_t spent = total_nodes() - nodes_before;
+        r.nodes = spent;
+        r.cumulative_nodes += spent;
+
+        if (value > alpha || i < MultiPV) {
+            r.score = value;
+            update_pv(ss, 0);
+            copy_line(r.pv, ss[0].pv);
+            if (MultiPV == 1) {
+                if (i > 0) BestMoveChangesByIteration[it]++;
+                print_line("info depth " + std::to_string(it) + " score " + score_to_uci(value) +
+                           search_figures() + " pv " + line_text(ss[0].pv));
+                if (search_log_is_open())
+                    log_line(format_log_line(pos, elapsed_time(), total_nodes(), value, ss[0].pv));
+                alpha = value;
+                if (value > ValueByIteration[it - 1] - 20) ScoreDropped = false;
+            } else {
+                sort_multipv_moves(rm, i);
+                print_multipv_lines(rm, i);
+                alpha = rm.moves[std::min(i, MultiPV - 1)].score;
+                // The answer is the best of the lines, not the last one
+                // searched.
+                copy_line(ss[0].pv, rm.moves[0].pv);
+            }
+        } else {
+            r.score = -ValueInfinite;
+        }
+    }
+    return alpha;
+}
+
+void iterative_deepening(const Position &root, const Move *search_moves) {
+    // 1-3.
+    Position pos = root;
+    PlyState *ss = MainStack;
+    init_root_moves(pos, RootMoves, search_moves);
+    tt_new_search();
+    clear_history();
+    for (int i = 0; i < 3; i++) clear_ply_state(ss[i]);
+    ValueByIteration[0] = 0;
+    ValueByIteration[1] = RootMoves.count > 0 ? RootMoves.moves[0].score : -ValueInfinite;
+    Iteration = 1;
+    EasyMove = find_easy_move(RootMoves);
+
+    // 4. One iteration per pass, starting at 2.
+    while (!AbortSearch.load(Relaxed) && Iteration.load(Relaxed) < MaxIteration) {
+        sort_root_moves(RootMoves);
+        int it = ++Iteration;
+        BestMoveChangesByIteration[it] = 0;
+        if (it <= 5) ExtraSearchTime = 0;
+        print_line("info depth " + std::to_string(it));
+
+        Value value = root_search(pos, ss, RootMoves);
+        ValueByIteration[it] = value;
+        Move best = ss[0].pv[0];
+        if (best != EasyMove) EasyMove = MoveNone;
+        ScoreDropped = false;
+
+        if (!NoTimeManagement.load(Relaxed)) {
+            int elapsed = elapsed_time();
+            bool stop = false;
+            if (it >= 6 && (RootMoves.count == 1 || (std::abs(value) >= MateScoreBound &&
+                                                     std::abs(ValueByIteration[it - 1]) >= MateScoreBound)))
+                stop = true;
+            if (it >= 8 && EasyMove == best && RootMoves.count > 0) {
+                uint64_t first = RootMoves.moves[0].cumulative_nodes, total = total_nodes();
+                if ((first > total * 85 / 100 && elapsed > TargetSearchTime / 16) ||
+                    (first > total * 98 / 100 && elapsed > TargetSearchTime / 32))
+                    stop = true;
+            }
+            // An unstable best move earns extra time.
+            if (it >= 6 && it <= 50)
+                ExtraSearchTime =
+                    clamp_to_int((long long)BestMoveChangesByIteration[it] * (TargetSearchTime / 2) +
+                                 (long long)BestMoveChangesByIteration[it - 1] * (TargetSearchTime / 3));
+            if (elapsed > time_budget() * 80 / 128 || stop) {
+                if (!PonderSearch.load(Relaxed)) break;
+                StopOnPonderhit = true;
+            }
+        }
+
+        insert_pv_in_tt(pos, ss[0].pv);
+        if (MaxSearchDepth != 0 && it >= MaxSearchDepth) break;
+    }
+
+    // 5-7. The answer. Stopped before the first root move of iteration 2
+    // was done, the best root move known is the one the quiescence
+    // scores put first.
+    Move best = ss[0].pv[0], ponder = ss[0].pv[1];
+    if (best == MoveNone && RootMoves.count > 0) {
+        best = RootMoves.moves[0].move;
+        ponder = MoveNone;
+    }
+    if (PonderSearch.load(Relaxed)) {
+        wait_for_stop_or_ponderhit();
+    } else {
+        print_line(node_summary());
+        if (WaitForStop && !AbortSearch.load(Relaxed)) wait_for_stop_or_ponderhit();
+    }
+    std::string answer = "bestmove " + move_to_uci(best);
+    if (ponder != MoveNone) answer += " ponder " + move_to_uci(ponder);
+    print_line(answer);
+    if (search_log_is_open()) log_search_end(pos, best, ponder);
+}
+
+}  // namespace
+
+TimePlan allocate_time(int time, int increment, int moves_to_go, bool pondering_enabled) {
+    long long t = time, inc = increment, target, maximum;
+    if (moves_to_go <= 0) {
+        if (inc != 0) {
+            target = inc + t / 30;
+            maximum = std::max(t / 4, inc - 100);
+        } else {
+            target = t / 40;
+            maximum = t / 8;
+        }
+    } else if (moves_to_go == 1) {
+        target = t / 2;
+        maximum = std::min(t / 2, t - 500);
+    } else {
+        target = t / std::min(moves_to_go, 20);
+        maximum = std::min(4 * t / moves_to_go, t / 3);
+    }
+    if (pondering_enabled) target = std::min(target + target / 4, maximum);
+    long long cap = t > ClockSafetyMargin + MinimumPlannedTime ? t - ClockSafetyMargin
+                                                               : std::min<long long>(t, MinimumPlannedTime);
+    return {clamp_to_int(std::min(target, cap)), clamp_to_int(std::min(maximum, cap))};
+}
+
+void think(Position &pos, bool infinite, bool ponder, int time, int increment, int moves_to_go,
+           int depth, int nodes, int move_time, const Move *search_moves) {
+    // 1. Book.
+    if (!infinite && !ponder && get_option_bool("OwnBook")) {
+        Move m = book_move_for_go(pos);
+        if (m != MoveNone) {
+            print_line("bestmove " + move_to_uci(m));
+            return;
+        }
+    }
+
+    // 2. Fresh search state. Iteration is reset before anything can poll.
+    SearchIdle = false;
+    SearchStartTime = current_time();
+    EasyMove = MoveNone;
+    for (SearchThread &th : Threads) {
+        th.nodes = 0;
+        th.failing_low_at_root = false;
+    }
+    PonderSearch = ponder;
+    NodesSincePoll = 0;
+    NoTimeManagement = infinite;
+    StopOnPonderhit = AbortSearch = QuitRequested = FailHighAtRoot = ScoreDropped = false;
+    MoveTime = move_time;
+    Iteration = 1;
+    RootMoveNumber = 0;
+    ExtraSearchTime = 0;
+
+    // 3. Hash table.
+    tt_set_size(get_option_clamped("Hash"));
+    if (get_option_bool("Clear Hash")) {
+        set_option_value("Clear Hash", "false");
+        tt_clear();
+    }
+
+    // 4. Parameters, weights, log, threads.
+    read_search_parameters();
+    Chess960Mode = get_option_bool("UCI_Chess960");
+    if (get_option_bool("Use Search Log")) open_search_log(get_option_string("Search Log Filename"));
+    read_eval_weights(pos.side_to_move);
+    int threads = std::max(1, std::min(get_option_clamped("Threads"), available_search_threads()));
+    if (threads != ActiveThreads) {
+        ActiveThreads = threads;
+        init_eval_tables(threads);
+    }
+
+    // 5-6.
+    if (search_log_is_open())
+        log_search_start(pos, infinite, ponder, time, increment, moves_to_go);
+    wake_sleeping_threads();
+
+    // 7-8. Time and limits.
+    TimePlan plan = allocate_time(time, increment, moves_to_go, PonderingEnabled);
+    TargetSearchTime = plan.target;
+    MaxSearchTime = plan.maximum;
+    MaxSearchDepth = depth;
+    if (depth != 0) NoTimeManagement = true;
+    MaxNodes = nodes;
+    if (nodes != 0) {
+        NodesBetweenPolls = std::max(1, std::min(nodes, DefaultNodesBetweenPolls));
+        NoTimeManagement = true;
+    } else {
+        NodesBetweenPolls = DefaultNodesBetweenPolls;
+    }
+    WaitForStop = infinite && move_time == 0;
+
+    // 9-12.
+    iterative_deepening(pos, search_moves);
+    if (search_log_is_open()) close_search_log();
+    if (QuitRequested.load(Relaxed)) quit_engine();
+    SearchIdle = true;
+}
+
+void init_root_moves(Position &pos, RootMoveTable &rm, const Move *search_moves) {
+    MoveListEntry legal[MaxMoves];
+    int n = collect_legal_moves(pos, legal);
+    // A search-move list naming no legal move restricts nothing.
+    bool restrict = false;
+    if (search_moves)
+        for (int i = 0; i < n && !restrict; i++) restrict = contains(search_moves, legal[i].move);
+
+    static PlyState stack[PlyStackSize];
+    rm.count = 0;
+    for (int i = 0; i < n && rm.count < MaxRootMoves; i++) {
+        Move m = legal[i].move;
+        if (restrict && !contains(search_moves, m)) continue;
+        RootMove &r = rm.moves[rm.count++];
+        r.move = m;
+        UndoState u;
+        make_move(pos, m, u);
+        r.score = -qsearch(pos, stack, -ValueInfinite, ValueInfinite, 0, 1, 0);
+        unmake_move(pos, m, u);
+        r.nodes = r.cumulative_nodes = 0;
+        r.pv[0] = m;
+        r.pv[1] = MoveNone;
+    }
+    sort_root_moves(rm);
+}
+
+void sort_root_moves(RootMoveTable &rm) {
+    // A move passes every predecessor with a lower score, or with the same
+    // score and no more nodes.
+    for (int i = 1; i < rm.count; i++) {
+        RootMove tmp = rm.moves[i];
+        int j = i;
+        for (; j > 0; j--) {
+            const RootMove &prev = rm.moves[j - 1];
+            if (!(prev.score < tmp.score || (prev.score == tmp.score && prev.nodes <= tmp.nodes)))
+                break;
+            rm.moves[j] = prev;
+        }
+        rm.moves[j] = tmp;
+    }
+}
+
+void sort_multipv_moves(RootMoveTable &rm, int n) {
+    for (int i = 1; i <= n && i < rm.count; i++) {
+        RootMove tmp = rm.moves[i];
+        int j = i;
+        for (; j > 0 && rm.moves[j - 1].score < tmp.score; j--) rm.moves[j] = rm.moves[j - 1];
+        rm.moves[j] = tmp;
+    }
+}
+
+Move find_easy_move(const RootMoveTable &rm) {
+    if (rm.count == 0) return MoveNone;
+    if (rm.count == 1) return rm.moves[0].move;
+    for (int i = 1; i < rm.count; i++)
+        if (rm.moves[i].score >= rm.moves[0].score - EasyMoveMargin) return MoveNone;
+    return rm.moves[0].move;
+}
+
+void insert_pv_in_tt(const Position &pos, const Move *line) {
+    Position p = pos;
+    for (int i = 0; i < MaxPly && line[i] != MoveNone && line[i] != MoveNull; i++) {
+        tt_store(p.key, line[i], ValueNone, 0, ValueTypeNone);
+        UndoState u;
+        make_move(p, line[i], u);
+    }
+}
+
+void poll() {
+    int elapsed = elapsed_time();
+    if (input_available()) handle_search_input();
+
+    // Once a second, the node count.
+    static int last_output = 0;
+    if (elapsed < 1000 || last_output > elapsed) last_output = 0;
+    if (elapsed >= 1000 && elapsed - last_output >= 1000) {
+        last_output = elapsed;
+        print_line(node_summary());
+        if (ShowCurrentLine) Threads[0].print_current_line_request = true;
+    }
+
+    if (PonderSearch.load(Relaxed)) return;
+    int it = Iteration.load(Relaxed);
+    if (it >= 2 && !NoTimeManagement.load(Relaxed) && time_is_up(elapsed)) AbortSearch = true;
+    if (MoveTime != 0 && elapsed >= MoveTime) AbortSearch = true;
+    if (it >= 3 && MaxNodes != 0 && (long long)total_nodes() >= MaxNodes) AbortSearch = true;
+}
+
+void on_ponderhit() {
+    int elapsed = elapsed_time();
+    PonderSearch = false;
+    if (Iteration.load(Relaxed) >= 2 && !NoTimeManagement.load(Relaxed) &&
+        (StopOnPonderhit.load(Relaxed) || time_is_up(elapsed)))
+        AbortSearch = true;
+}
+
+bool any_thread_failing_low_at_root() {
+    for (int t = 0; t < ActiveThreads; t++)
+        if (Threads[t].failing_low_at_root.load(Relaxed)) return true;
+    return false;
+}
+
+uint64_t total_nodes() {
+    uint64_t sum = 0;
+    for (int t = 0; t < ActiveThreads; t++) sum += thread_nodes(t);
+    return sum;
+}
+
+uint64_t nodes_per_second() {
+    int elapsed = elapsed_time();
+    return elapsed > 0 ? total_nodes() * 1000 / uint64_t(elapsed) : 0;
+}
+
+std::string score_to_uci(Value v) {
+    if (std::abs(v) >= 29800)
+        return "mate " + std::to_string(v > 0 ? (ValueInfinite - v) / 2 : -((v + ValueMate) / 2));
+    return "cp " + std::to_string(v * 100 / 204);
+}

@@ -1,0 +1,100 @@
+#include "search/tree.h"
+
+#include <algorithm>
+
+#include "core/queries.h"
+#include "eval/evaluate.h"
+#include "movegen/move_selector.h"
+#include "search/extensions.h"
+#include "search/search.h"
+
+namespace {
+
+Value victim_value(const Position &pos, Square s) {
+    if (is_empty(pos, s)) return 0;
+    Piece p = pos.board[s];
+    return std::max(MidgameValue[p], EndgameValue[p]);
+}
+
+Value midgame_value_on(const Position &pos, Square s) {
+    return is_empty(pos, s) ? 0 : MidgameValue[pos.board[s]];
+}
+
+// A capture (or quiet check) that gives away material for a cheaper
+// victim is not worth resolving; promotions always are.
+bool loses_exchange(const Position &pos, Move m) {
+    if (move_promotion(m) != NoPieceType) return false;
+    return MidgameValue[pos.board[move_from(m)]] > midgame_value_on(pos, move_to(m)) &&
+           exchange_value(pos, m) < 0;
+}
+
+}  // namespace
+
+Value qsearch(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth, int ply,
+              int thread) {
+    // 1-2. Abort and stop.
+    if (node_must_stop(thread)) return 0;
+
+    // 3-4. Node entry and draws.
+    init_node(ss, ply, thread);
+    if (is_drawn(pos)) return ValueDraw;
+
+    // 5-6. Static evaluation; the line ends at the ply limit.
+    EvalState ei;
+    Value static_value = evaluate(pos, ei, thread);
+    if (ply >= MaxPly - 1) return static_value;
+
+    // 7. Stand pat, unless in check.
+    bool check = in_check(pos);
+    Value best_value;
+    if (check) {
+        best_value = -ValueInfinite;
+    } else {
+        if (static_value >= beta) return static_value;
+        if (static_value > alpha) alpha = static_value;
+        best_value = static_value;
+    }
+
+    // 8-9. Captures, and at depth 0 quiet checks.
+    MoveSelector mp(pos, false, MoveNone, MoveNone, MoveNone, MoveNone, depth);
+    Bitboard candidates = mp.check_candidates;
+    bool enough_material = pos.non_pawn_material[pos.side_to_move] > MidgameValue[WhiteRook];
+    int move_count = 0;
+    Move move;
+    while (alpha < beta && (move = mp.next_move()) != MoveNone) {
+        bool gives_check_ = gives_check(pos, move, candidates);
+        bool passed = passed_pawn_move(pos, move);
+        move_count++;
+        ss[ply].current_move = move;
+
+        if (!check) {
+            if (UseQSearchFutility && !gives_check_ && move_promotion(move) == NoPieceType &&
+                !passed && beta - alpha == 1 && enough_material) {
+                Value futility_value = victim_value(pos, move_to(move)) + FutilityMargin0 +
+                                       ei.futility_margin + static_value;
+                if (futility_value < alpha) {
+                    if (futility_value > best_value) best_value = futility_value;
+                    continue;
+                }
+            }
+            if (loses_exchange(pos, move)) continue;
+        }
+
+        UndoState u;
+        make_move(pos, move, u, candidates);
+        Value value = -qsearch(pos, ss, -beta, -alpha, depth - OnePly, ply + 1, thread);
+        unmake_move(pos, move, u);
+
+        if (value > best_value) {
+            best_value = value;
+            if (value > alpha) {
+                alpha = value;
+                update_pv(ss, ply);
+            }
+        }
+    }
+
+    // 10. Checkmate.
+    if (check && move_count == 0) return mated_in(ply);
+    return best_value;
+}

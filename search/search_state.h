@@ -1,0 +1,103 @@
+// What every part of the search shares: the parameters read from the
+// options at each "go", the search-wide flags and counters, the
+// per-thread records and the per-ply records of the current line.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/position.h"
+
+constexpr int MaxPly = 100;
+constexpr int MaxThreads = 8;
+constexpr int MaxActiveSplitPoints = 8;
+constexpr int PlyStackSize = MaxPly + 2;
+// Values at or beyond this magnitude are mate scores.
+constexpr Value MateScoreBound = 29900;
+
+// Search parameters. Arrays over node kind: [0] non-PV, [1] PV.
+extern Depth CheckExtension[2];
+extern Depth SingleReplyExtension[2];
+extern Depth PawnPushTo7thExtension[2];
+extern Depth PassedPawnExtension[2];
+extern Depth PawnEndgameExtension[2];
+extern Depth MateThreatExtension[2];
+extern int FullDepthMoves[2];
+extern Depth ThreatDepth;
+extern Depth SelectiveDepth;
+extern bool UseQSearchFutility;
+extern bool UseMainFutility;
+extern Value FutilityMargin0, FutilityMargin1, FutilityMargin2;
+extern Depth RazorDepth;
+extern Value RazorMargin, RazorMarginShallow;
+extern Depth MinimumSplitDepth;
+extern int MaxThreadsPerSplitPoint;
+extern int MultiPV;
+extern bool ShowCurrentLine;
+extern bool PonderingEnabled;
+
+// Reads every parameter above from the option table.
+void read_search_parameters();
+
+// Search-wide state (AbortSearch, PonderSearch, QuitRequested, SearchIdle,
+// Iteration and SearchStartTime are declared in search/search.h).
+extern std::atomic<bool> NoTimeManagement;
+extern std::atomic<bool> StopOnPonderhit;
+extern std::atomic<bool> FailHighAtRoot;
+extern std::atomic<bool> ScoreDropped;
+extern std::atomic<bool> AllThreadsShouldExit;
+extern std::atomic<int> RootMoveNumber;
+extern int ValueByIteration[MaxPly + 1];
+extern int BestMoveChangesByIteration[MaxPly + 1];
+extern int TargetSearchTime, MaxSearchTime, ExtraSearchTime;
+extern int MoveTime, MaxNodes, MaxSearchDepth;
+extern Move EasyMove;
+extern int NodesSincePoll;
+extern int NodesBetweenPolls;
+extern int ActiveThreads;
+
+struct SplitPoint;
+
+struct SearchThread {
+    SplitPoint *split_point;
+    int active_split_points;
+    // Written by its own thread only; others read it for the totals.
+    std::atomic<uint64_t> nodes;
+    std::atomic<bool> failing_low_at_root;
+    std::atomic<bool> stop;
+    std::atomic<bool> running;
+    std::atomic<bool> idle;
+    std::atomic<bool> work_is_waiting;
+    std::atomic<bool> print_current_line_request;
+};
+
+extern SearchThread Threads[MaxThreads];
+
+// One record per ply of the line being searched. pv holds two spare slots
+// beyond MaxPly because node entry at ply 99 clears pv[ply + 1].
+struct PlyState {
+    Move pv[MaxPly + 2];
+    Move current_move;
+    Move mate_killer;
+    Move killer1, killer2;
+    Move threat_move;
+    Depth reduction;
+};
+
+void clear_ply_state(PlyState &s);
+void init_node(PlyState *ss, int ply, int thread);
+void print_current_line(const PlyState *ss, int ply, int thread);
+void update_pv(PlyState *ss, int ply);
+void update_killers(PlyState &s, Move m);
+
+// Mate scores are stored relative to the node, not the root, so that an
+// entry found at another ply gives the right mate distance.
+inline Value value_to_tt(Value v, int ply) {
+    return v >= MateScoreBound ? v + ply : v <= -MateScoreBound ? v - ply : v;
+}
+inline Value value_from_tt(Value v, int ply) {
+    return v >= MateScoreBound ? v - ply : v <= -MateScoreBound ? v + ply : v;
+}
+inline Value centipawns_to_value(int cp) { return cp * 256 / 100; }
+
+inline uint64_t thread_nodes(int t) { return Threads[t].nodes.load(std::memory_order_relaxed); }

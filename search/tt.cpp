@@ -1,0 +1,127 @@
+#include "search/tt.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "platform/console.h"
+
+namespace {
+
+constexpr std::memory_order Relaxed = std::memory_order_relaxed;
+constexpr uint64_t MinimumClusters = 512;
+
+// Until the first tt_set_size the table is a small static one, so a probe
+// never meets a missing table.
+TranspositionCluster StartupClusters[MinimumClusters];
+
+TranspositionCluster *Clusters = StartupClusters;
+uint64_t ClusterCount = MinimumClusters;
+bool ClustersOwned = false;
+uint8_t Generation = 0;
+std::atomic<uint64_t> Writes{0};
+
+uint64_t pack(Move move, int type, int generation, Value value, Depth depth) {
+    return uint64_t(uint32_t(move & 0x1FFFF) | uint32_t(type) << 20 | uint32_t(generation) << 23) |
+           uint64_t(uint16_t(int16_t(value))) << 32 | uint64_t(uint16_t(int16_t(depth))) << 48;
+}
+
+Move data_move(uint64_t d) { return Move(d & 0x1FFFF); }
+int data_generation(uint64_t d) { return int(d >> 23) & 0x1FF; }
+Depth data_depth(uint64_t d) { return int16_t(uint16_t(d >> 48)); }
+
+TranspositionCluster &cluster_of(Key key) {
+    return Clusters[uint32_t(key) & (ClusterCount - 1)];
+}
+
+}  // namespace
+
+uint64_t tt_cluster_count_for(int mb) {
+    uint64_t bytes = mb > 0 ? uint64_t(mb) << 20 : 0;
+    uint64_t count = MinimumClusters;
+    while (count * 2 * sizeof(TranspositionCluster) <= bytes) count *= 2;
+    return count;
+}
+
+void tt_set_size(int mb) {
+    uint64_t count = tt_cluster_count_for(mb);
+    if (count == ClusterCount && ClustersOwned) return;
+    if (ClustersOwned) delete[] Clusters;
+    Clusters = new (std::nothrow) TranspositionCluster[count];
+    if (!Clusters) {
+        print_error("Failed to allocate " + std::to_string(mb) + " MB for transposition table.");
+        std::exit(1);
+    }
+    ClustersOwned = true;
+    ClusterCount = count;
+    tt_clear();
+}
+
+void tt_clear() {
+    for (uint64_t i = 0; i < ClusterCount; i++)
+        for (TranspositionEntry &e : Clusters[i].entries) {
+            e.key_xor_data.store(0, Relaxed);
+            e.data.store(0, Relaxed);
+        }
+}
+
+void tt_new_search() {
+    Generation++;
+    Writes.store(0, Relaxed);
+}
+
+bool tt_retrieve(Key key, TTEntryData &found) {
+    for (TranspositionEntry &e : cluster_of(key).entries) {
+        uint64_t d = e.data.load(Relaxed);
+        if ((e.key_xor_data.load(Relaxed) ^ d) == key) {
+            found.move = data_move(d);
+            found.type = int(d >> 20) & 7;
+            found.generation = data_generation(d);
+            found.value = int16_t(uint16_t(d >> 32));
+            found.depth = data_depth(d);
+            return true;
+        }
+    }
+    return false;
+}
+
+void tt_store(Key key, Move move, Value value, Depth depth, int type) {
+    TranspositionEntry *entries = cluster_of(key).entries;
+    int g = Generation;
+    int replace = 0;
+    uint64_t replace_data = entries[0].data.load(Relaxed);
+    for (int i = 0; i < 4; i++) {
+        TranspositionEntry &e = entries[i];
+        uint64_t d = e.data.load(Relaxed);
+        if ((e.key_xor_data.load(Relaxed) ^ d) == key) {
+            if (move == MoveNone) move = data_move(d);
+            uint64_t nd = pack(move, type, g, value, depth);
+            e.data.store(nd, Relaxed);
+            e.key_xor_data.store(key ^ nd, Relaxed);
+            return;
+        }
+        bool replace_current = data_generation(replace_data) == g;
+        bool e_current = data_generation(d) == g;
+        bool shallower = data_depth(d) < data_depth(replace_data);
+        if (replace_current ? (!e_current || shallower) : (!e_current && shallower)) {
+            replace = i;
+            replace_data = d;
+        }
+    }
+    uint64_t nd = pack(move, type, g, value, depth);
+    entries[replace].data.store(nd, Relaxed);
+    entries[replace].key_xor_data.store(key ^ nd, Relaxed);
+    // Only an estimate for "hashfull": a lost increment between threads
+    // does not matter, so no read-modify-write on this shared counter.
+    Writes.store(Writes.load(Relaxed) + 1, Relaxed);
+}
+
+int tt_full() {
+    double entries = 4.0 * double(ClusterCount);
+    double writes = double(Writes.load(Relaxed));
+    return int(1000.0 * (1.0 - std::pow(1.0 - 1.0 / entries, writes)));
+}
+
+uint64_t tt_cluster_count() { return ClusterCount; }
+int tt_generation() { return Generation; }

@@ -1,0 +1,112 @@
+// A position and its colour mirror must evaluate alike. The blend's final
+// step clears the two low bits (v & ~3), which rounds v and -v apart, so
+// the comparison uses the value before that step.
+#include <vector>
+
+#include "benchmark_positions.h"
+#include "eval/eval_params.h"
+#include "eval/eval_terms.h"
+#include "eval_test_support.h"
+#include "movegen/movegen.h"
+#include "support/random_games.h"
+
+namespace {
+
+std::vector<Position> symmetry_positions() {
+    init_eval_test_tables();
+    std::vector<Position> positions;
+    for (const char *fen : BenchmarkFens) {
+        Position pos = position_from(fen);
+        positions.push_back(pos);
+        MoveListEntry list[MaxMoves];
+        int n = collect_legal_moves(pos, list);
+        for (int i = 0; i < n; i++) {
+            Position next = pos;
+            UndoState undo;
+            make_move(next, list[i].move, undo);
+            positions.push_back(next);
+        }
+    }
+    random_games::play_random_games(6, 160, 20240611u,
+                                    [&](const Position &pos) { positions.push_back(pos); });
+    return positions;
+}
+
+const std::vector<Position> &all_positions() {
+    static const std::vector<Position> positions = symmetry_positions();
+    return positions;
+}
+
+// Weight sets under test; each restores the previous weights.
+class Symmetry : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        init_eval_test_tables();
+        for (int i = 0; i < 100; i++)
+            saved_table_[i] = KingDangerTable[i];
+        saved_[0] = QueenContactCheckBonus, saved_[1] = QueenCheckBonus, saved_[2] = RookCheckBonus;
+        saved_[3] = BishopCheckBonus, saved_[4] = KnightCheckBonus, saved_[5] = DiscoveredCheckBonus;
+        saved_[6] = MateThreatBonus, saved_[7] = SpaceWeight;
+        saved_[8] = KingSafetyWeight[White], saved_[9] = KingSafetyWeight[Black];
+        if (GetParam() >= 1) {
+            // Weights after a search start with the default options.
+            read_eval_weights(Black);
+        }
+        if (GetParam() == 2) {
+            // ... and the initial check bonuses on top, so that every
+            // king-danger term is live. Chess960 turns on the corner
+            // bishop term.
+            QueenContactCheckBonus = 3, QueenCheckBonus = 2, RookCheckBonus = 1;
+            BishopCheckBonus = 1, KnightCheckBonus = 1, DiscoveredCheckBonus = 3, MateThreatBonus = 3;
+            Chess960Mode = true;
+        }
+    }
+    void TearDown() override {
+        Chess960Mode = false;
+        for (int i = 0; i < 100; i++)
+            KingDangerTable[i] = saved_table_[i];
+        QueenContactCheckBonus = saved_[0], QueenCheckBonus = saved_[1], RookCheckBonus = saved_[2];
+        BishopCheckBonus = saved_[3], KnightCheckBonus = saved_[4], DiscoveredCheckBonus = saved_[5];
+        MateThreatBonus = saved_[6], SpaceWeight = saved_[7];
+        KingSafetyWeight[White] = saved_[8], KingSafetyWeight[Black] = saved_[9];
+    }
+
+    int saved_table_[100];
+    int saved_[10];
+};
+
+TEST_P(Symmetry, MirroredPositionsEvaluateAlike) {
+    const std::vector<Position> &positions = all_positions();
+    ASSERT_GT(positions.size(), 3000u);
+    int mismatches = 0;
+    for (const Position &pos : positions) {
+        Position mirror = flipped(pos);
+        EvalState st, mirror_st;
+        Value v = evaluate_unrounded(pos, st, 0);
+        Value mv = evaluate_unrounded(mirror, mirror_st, 0);
+        if (v != mv && ++mismatches <= 5)
+            ADD_FAILURE() << to_fen(pos) << ": " << v << " vs mirrored " << mv;
+        EXPECT_EQ(st.futility_margin, mirror_st.futility_margin) << to_fen(pos);
+        EXPECT_EQ(st.mate_threat[pos.side_to_move] != MoveNone,
+                  mirror_st.mate_threat[mirror.side_to_move] != MoveNone)
+            << to_fen(pos);
+
+        // The rounded value differs from the exact one only by the
+        // clearing of the two low bits of the White-view blend.
+        Value rounded = evaluate(pos, st, 0);
+        int s = pos.side_to_move == White ? 1 : -1;
+        if (st.material->evaluation_function) {
+            EXPECT_EQ(rounded, v);
+        } else if (st.mate_threat[pos.side_to_move] != MoveNone) {
+            Value white_view = s * (20480 - v);
+            EXPECT_EQ(rounded, 20480 - s * (white_view & ~3));
+        } else {
+            EXPECT_EQ(rounded, s * ((s * v) & ~3));
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WeightSets, Symmetry, ::testing::Values(0, 1, 2));
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "search/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "search/search.h"
+
+namespace {
+
+TEST(TimeAllocation, TableRows) {
+    struct Case {
+        int time, inc, moves_to_go;
+        bool ponder;
+        int target, maximum;
+    } cases[] = {
+        {60000, 0, 0, false, 1500, 7500},
+        {60000, 0, 0, true, 1875, 7500},
+        {10000, 2000, 0, false, 2333, 2500},  // I - 100 = 1900 is below T/4
+        {10000, 3000, 0, false, 3333, 2900},
+        {10000, 3000, 0, true, 2900, 2900},  // pondering bonus capped by the maximum
+        {30000, 0, 1, false, 15000, 15000},
+        {400, 0, 1, false, 200, -100},  // stops at the first poll of iteration 2
+        {90000, 0, 40, false, 4500, 9000},  // divided by 20, not 40
+        {90000, 0, 3, false, 30000, 30000},
+        {90000, 0, 2, false, 45000, 30000},
+    };
+    for (const Case &c : cases) {
+        TimePlan p = allocate_time(c.time, c.inc, c.moves_to_go, c.ponder);
+        EXPECT_EQ(p.target, c.target) << c.time << " " << c.inc << " " << c.moves_to_go;
+        EXPECT_EQ(p.maximum, c.maximum) << c.time << " " << c.inc << " " << c.moves_to_go;
+    }
+}
+
+TEST(TimeAllocation, NeverPlansMoreThanTheClockHolds) {
+    // An increment larger than the time left would plan I + T/30 and
+    // I - 100.
+    TimePlan p = allocate_time(1000, 5000, 0, false);
+    EXPECT_EQ(p.target, 950);
+    EXPECT_EQ(p.maximum, 950);
+    for (int t : {1, 5, 20, 59, 60, 61, 100, 500, 2000})
+        for (int inc : {0, 1000, 100000})
+            for (int mtg : {0, 1, 2, 30}) {
+                TimePlan q = allocate_time(t, inc, mtg, true);
+                EXPECT_LE(q.target, t) << t << " " << inc << " " << mtg;
+                EXPECT_LE(q.maximum, t) << t << " " << inc << " " << mtg;
+                if (t > 60) {
+                    EXPECT_LE(q.target, t - 50);
+                    EXPECT_LE(q.maximum, t - 50);
+                }
+            }
+}
+
+TEST(TimeAllocation, ExtremeClocksDoNotOverflow) {
+    TimePlan huge = allocate_time(INT_MAX, INT_MAX, 0, true);
+    EXPECT_GT(huge.target, 0);
+    EXPECT_LE(huge.maximum, INT_MAX - 50);
+    TimePlan negative = allocate_time(-5000, 0, 0, false);
+    EXPECT_LE(negative.target, 0);
+    EXPECT_LE(negative.maximum, 0);
+    TimePlan odd = allocate_time(60000, -3000, -4, false);
+    EXPECT_LE(odd.maximum, 59950);
+}
+
+TEST(ScoreText, CentipawnsAndMates) {
+    struct Case {
+        Value v;
+        const char *text;
+    } cases[] = {
+        {29999, "mate 1"},  {-29998, "mate -1"}, {29800, "mate 100"}, {29799, "cp 14607"},
+        {-29800, "mate -100"}, {0, "cp 0"},     {204, "cp 100"},     {-203, "cp -99"},
+        {29997, "mate 2"},  {-30000, "mate 0"},  {102, "cp 50"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(score_to_uci(c.v), c.text) << c.v;
+}
+
+RootMove root_move(Move m, Value score, uint64_t nodes) {
+    RootMove r{};
+    r.move = m;
+    r.score = score;
+    r.nodes = nodes;
+    r.pv[0] = m;
+    r.pv[1] = MoveNone;
+    return r;
+}
+
+TEST(RootMoves, SortByScoreThenNodes) {
+    static RootMoveTable rm;
+    rm.count = 5;
+    rm.moves[0] = root_move(1, 10, 100);
+    rm.moves[1] = root_move(2, 50, 5);
+    rm.moves[2] = root_move(3, 10, 300);
+    rm.moves[3] = root_move(4, 10, 300);
+    rm.moves[4] = root_move(5, -20, 1000);
+    sort_root_moves(rm);
+    // Equal score and equal nodes: the later move goes in front.
+    Move expected[5] = {2, 4, 3, 1, 5};
+    for (int i = 0; i < 5; i++) EXPECT_EQ(rm.moves[i].move, expected[i]) << i;
+    EXPECT_EQ(rm.moves[0].pv[0], 2) << "the line travels with its move";
+}
+
+TEST(RootMoves, MultiPVSortIsStableAndPartial) {
+    static RootMoveTable rm;
+    rm.count = 4;
+    rm.moves[0] = root_move(1, 10, 0);
+    rm.moves[1] = root_move(2, 30, 0);
+    rm.moves[2] = root_move(3, 30, 0);
+    rm.moves[3] = root_move(4, 90, 0);
+    sort_multipv_moves(rm, 2);
+    Move expected[4] = {2, 3, 1, 4};
+    for (int i = 0; i < 4; i++) EXPECT_EQ(rm.moves[i].move, expected[i]) << i;
+}
+
+TEST(RootMoves, EasyMove) {
+    static RootMoveTable rm;
+    rm.count = 0;
+    EXPECT_EQ(find_easy_move(rm), MoveNone);
+    rm.count = 1;
+    rm.moves[0] = root_move(7, -500, 0);
+    EXPECT_EQ(find_easy_move(rm), 7);
+    rm.count = 3;
+    rm.moves[1] = root_move(8, -1013, 0);
+    rm.moves[2] = root_move(9, -2000, 0);
+    EXPECT_EQ(find_easy_move(rm), 7);
+    rm.moves[1].score = -1012;  // only 512 below
+    EXPECT_EQ(find_easy_move(rm), MoveNone);
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// Shared set-up for the search tests: the engine's tables in start-up
+// order, a quiet standard input (so the search's input polling never
+// sees the end of input and quits) and a way to run one "go" in-process
+// and read back what it printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/position.h"
+
+void init_search_test_engine();
+
+struct ThinkLimits {
+    bool infinite = false;
+    int time = 0, increment = 0, moves_to_go = 0;
+    int depth = 0, nodes = 0, move_time = 0;
+};
+
+// Runs think on a copy of pos and returns the lines it printed.
+std::vector<std::string> think_lines(const Position &pos, const ThinkLimits &limits);
+
+// The last "info ... score ..." line's score text ("cp 12", "mate 2"),
+// the bestmove and ponder texts of the final line.
+std::string last_score(const std::vector<std::string> &lines);
+std::string best_move_text(const std::vector<std::string> &lines);
+
+// Queues a line on the search's standard input (read by its polling).
+void feed_search_input(const std::string &line);
+
+// Forgets everything learnt by earlier searches (hash table, history).
+void reset_search_memory();
+
+Position position_from(const std::string &fen);
+Move find_legal_move(const Position &pos, const std::string &uci);

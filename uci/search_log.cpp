@@ -1,0 +1,127 @@
+#include "uci/search_log.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "core/notation.h"
+#include "search/search.h"
+
+namespace {
+
+// Open only while a logged search runs; appended to, never truncated.
+std::ofstream SearchLogFile;
+
+std::string right_aligned(const std::string &text, size_t width) {
+    return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+std::string two_digits(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
+}
+
+std::string node_field(uint64_t nodes) {
+    if (nodes < 1000000) return right_aligned(std::to_string(nodes), 8);
+    if (nodes < 1000000000) return right_aligned(std::to_string(nodes / 1000), 7) + "k";
+    return right_aligned(std::to_string(nodes / 1000000), 7) + "M";
+}
+
+}  // namespace
+
+bool open_search_log(const std::string &file_name) {
+    if (SearchLogFile.is_open()) SearchLogFile.close();
+    SearchLogFile.clear();
+    SearchLogFile.open(file_name, std::ios::out | std::ios::app);
+    return SearchLogFile.is_open();
+}
+
+void close_search_log() {
+    if (SearchLogFile.is_open()) SearchLogFile.close();
+    SearchLogFile.clear();
+}
+
+bool search_log_is_open() { return SearchLogFile.is_open(); }
+
+void log_search_start(const Position &pos, bool infinite, bool ponder, int time, int increment,
+                      int moves_to_go) {
+    if (!SearchLogFile.is_open()) return;
+    SearchLogFile << "Searching: " << to_fen(pos) << "\n"
+                  << "infinite: " << int(infinite) << " ponder: " << int(ponder)
+                  << " time: " << time << " increment: " << increment
+                  << " moves to go: " << moves_to_go << "\n";
+    SearchLogFile.flush();
+}
+
+void log_line(const std::string &line) {
+    if (!SearchLogFile.is_open()) return;
+    SearchLogFile << line << "\n";
+    SearchLogFile.flush();
+}
+
+std::string format_log_line(const Position &pos, int elapsed_ms, uint64_t nodes, Value value,
+                            const Move *pv) {
+    return right_aligned(std::to_string(Iteration.load()), 2) + "  " +
+           right_aligned(score_to_log_text(value), 8) +
+           right_aligned(time_to_log_text(elapsed_ms), 8) + " " + node_field(nodes) + " " +
+           line_to_san(pos, pv);
+}
+
+void log_search_end(const Position &pos, Move best, Move ponder) {
+    if (!SearchLogFile.is_open()) return;
+    Position copy = pos;
+    SearchLogFile << "Nodes: " << total_nodes() << "\n"
+                  << "Nodes/second: " << nodes_per_second() << "\n"
+                  << "Best move: " << move_to_san(copy, best) << "\n";
+    // The ponder move belongs to the position after the best move.
+    if (best != MoveNone) {
+        UndoState undo;
+        make_move(copy, best, undo);
+    } else
+        ponder = MoveNone;
+    SearchLogFile << "Ponder move: " << move_to_san(copy, ponder) << "\n\n";
+    SearchLogFile.flush();
+}
+
+std::string score_to_log_text(Value v) {
+    if (v > -29800 && v < 29800) {
+        // Pawns of 204 units, the middle-game pawn value.
+        const float PawnFraction = 1.0f / 204.0f;
+        char text[32];
+        std::snprintf(text, sizeof text, "%s%.2f", v >= 0 ? "+" : "",
+                      double(float(v) * PawnFraction));
+        return text;
+    }
+    if (v < 0) return "-#" + std::to_string((v + ValueMate) / 2);
+    return "#" + std::to_string((ValueMate + 1 - v) / 2);
+}
+
+std::string time_to_log_text(int ms) {
+    if (ms < 0) ms = 0;
+    int h = ms / 3600000, m = ms % 3600000 / 60000, s = ms % 60000 / 1000;
+    return (h != 0 ? std::to_string(h) + ":" : "") + two_digits(m) + ":" + two_digits(s);
+}
+
+std::string line_to_san(const Position &pos, const Move *moves) {
+    // Continuation lines start in column 31, under the variation.
+    const size_t Width = 50, Indent = 30;
+    Position copy = pos;
+    UndoState undo;
+    std::string text;
+    size_t length = 0;
+    for (const Move *m = moves; *m != MoveNone; m++) {
+        std::string san = move_to_san(copy, *m);
+        length += san.size() + 1;
+        if (length > Width) {
+            text += "\n" + std::string(Indent, ' ');
+            length = san.size() + 1;
+        }
+        text += san + " ";
+        if (*m == MoveNull)
+            make_null_move(copy, undo);
+        else
+            make_move(copy, *m, undo);
+        trim_key_history(copy);
+    }
+    return text;
+}
