@@ -31,23 +31,18 @@ constexpr Square index_pawn(int i) {
 
 uint8_t classify_initial(int i) {
     Square wk = index_white_king(i), bk = index_black_king(i), p = index_pawn(i);
-    if (wk == bk || wk == p || bk == p)
-        return KpkInvalid;
+    if (wk == bk || wk == p || bk == p) return KpkInvalid;
     Bitboard white_king_attacks = StepAttacks[WhiteKing][wk];
     Bitboard pawn_attacks = StepAttacks[WhitePawn][p];
     if (index_side(i) == Black) {
-        if (white_king_attacks & SquareMask[bk])
-            return KpkInvalid;
-        if (!(StepAttacks[BlackKing][bk] & ~(white_king_attacks | pawn_attacks)))
-            return KpkDraw;
+        if (white_king_attacks & SquareMask[bk]) return KpkInvalid;
+        if (!(StepAttacks[BlackKing][bk] & ~(white_king_attacks | pawn_attacks))) return KpkDraw;
         if ((StepAttacks[BlackKing][bk] & SquareMask[p]) && !(white_king_attacks & SquareMask[p]))
             return KpkDraw;
         return KpkUndecided;
     }
-    if ((white_king_attacks & SquareMask[bk]) || (pawn_attacks & SquareMask[bk]))
-        return KpkInvalid;
-    if (wk == A8 && p == A7 && (bk == C7 || bk == C8))
-        return KpkDraw;
+    if ((white_king_attacks & SquareMask[bk]) || (pawn_attacks & SquareMask[bk])) return KpkInvalid;
+    if (wk == A8 && p == A7 && (bk == C7 || bk == C8)) return KpkDraw;
     if (rank_of(p) == Rank7 && (distance(bk, p + 8) > 1 || distance(wk, p + 8) == 1))
         return KpkWinWhiteToMove;
     return KpkUndecided;
@@ -59,8 +54,7 @@ uint8_t classify_black_to_move(const uint8_t *results, int i) {
     bool undecided = false;
     for (Bitboard b = StepAttacks[BlackKing][bk]; b;) {
         uint8_t r = results[kpk_index(wk, p, pop_lowest_square(b), White)];
-        if (r == KpkDraw)
-            return KpkDraw;
+        if (r == KpkDraw) return KpkDraw;
         undecided |= r == KpkUndecided;
     }
     return undecided ? KpkUndecided : KpkWinBlackToMove;
@@ -73,23 +67,19 @@ uint8_t classify_white_to_move(const uint8_t *results, int i) {
     bool undecided = false;
     for (Bitboard b = StepAttacks[WhiteKing][wk]; b;) {
         uint8_t r = results[kpk_index(pop_lowest_square(b), p, bk, Black)];
-        if (r == KpkWinBlackToMove)
-            return KpkWinWhiteToMove;
+        if (r == KpkWinBlackToMove) return KpkWinWhiteToMove;
         undecided |= r == KpkUndecided;
     }
     if (rank_of(p) < Rank7) {
         Square push = p + 8;
         uint8_t r = (push == wk || push == bk) ? uint8_t(KpkInvalid)
-                                                : results[kpk_index(wk, push, bk, Black)];
-        if (r == KpkWinBlackToMove)
-            return KpkWinWhiteToMove;
+                                               : results[kpk_index(wk, push, bk, Black)];
+        if (r == KpkWinBlackToMove) return KpkWinWhiteToMove;
         undecided |= r == KpkUndecided;
         if (rank_of(push) == Rank3 && push != wk && push != bk) {
             r = results[kpk_index(wk, push + 8, bk, Black)];
-            if (r == KpkUndecided)
-                return KpkUndecided;
-            if (r == KpkWinBlackToMove)
-                return KpkWinWhiteToMove;
+            if (r == KpkUndecided) return KpkUndecided;
+            if (r == KpkWinBlackToMove) return KpkWinWhiteToMove;
         }
     }
     return undecided ? KpkUndecided : KpkDraw;
@@ -113,8 +103,7 @@ KpkBuildCounts build_kpk_bitbase() {
     for (int before = -1; before != undecided;) {
         before = undecided;
         for (int i = 0; i < KpkPositions; i++) {
-            if (results[i] != KpkUndecided)
-                continue;
+            if (results[i] != KpkUndecided) continue;
             uint8_t r = index_side(i) == White ? classify_white_to_move(results.get(), i)
                                                : classify_black_to_move(results.get(), i);
             if (r != KpkUndecided) {
@@ -124,15 +113,24 @@ KpkBuildCounts build_kpk_bitbase() {
         }
     }
     KpkBuildCounts counts{};
-    for (uint8_t &byte : KpkBits)
-        byte = 0;
+    for (uint8_t &byte : KpkBits) byte = 0;
     for (int i = 0; i < KpkPositions; i++) {
         switch (results[i]) {
-        case KpkWinWhiteToMove: counts.win_white_to_move++; break;
-        case KpkWinBlackToMove: counts.win_black_to_move++; break;
-        case KpkDraw: counts.draw++; break;
-        case KpkInvalid: counts.invalid++; break;
-        default: counts.undecided++; break;
+            case KpkWinWhiteToMove:
+                counts.win_white_to_move++;
+                break;
+            case KpkWinBlackToMove:
+                counts.win_black_to_move++;
+                break;
+            case KpkDraw:
+                counts.draw++;
+                break;
+            case KpkInvalid:
+                counts.invalid++;
+                break;
+            default:
+                counts.undecided++;
+                break;
         }
         if (results[i] == KpkWinWhiteToMove || results[i] == KpkWinBlackToMove)
             KpkBits[i / 8] |= uint8_t(1 << (i % 8));
@@ -143,8 +141,7 @@ KpkBuildCounts build_kpk_bitbase() {
 bool kpk_probe(Square white_king, Square pawn, Square black_king, Color side_to_move) {
     // Anything outside the table's range (a pawn on the e-h files or on
     // the first or last rank) counts as no win rather than a stray read.
-    if (file_of(pawn) > FileD || rank_of(pawn) < Rank2 || rank_of(pawn) > Rank7)
-        return false;
+    if (file_of(pawn) > FileD || rank_of(pawn) < Rank2 || rank_of(pawn) > Rank7) return false;
     int i = kpk_index(white_king, pawn, black_king, side_to_move);
     return KpkBits[i / 8] >> (i % 8) & 1;
 }

@@ -12,5 +12,6 @@ struct KpkBuildCounts {
 
 // Fills KpkBits; returns the final classification counts (for tests).
 KpkBuildCounts build_kpk_bitbase();
-// Pawn on files a-d, ranks 2-7; the pawn's side given as White.
+// Pawn on files a-d, ranks 2-7, the pawn's side given as White; any
+// other pawn square reads as no win.
 bool kpk_probe(Square white_king, Square pawn, Square black_king, Color side_to_move);

@@ -13,7 +13,8 @@
 
 class EndgameEvaluationFunction {
 public:
-    explicit EndgameEvaluationFunction(Color strong) : strong_side(strong), weak_side(opposite(strong)) {}
+    explicit EndgameEvaluationFunction(Color strong)
+        : strong_side(strong), weak_side(opposite(strong)) {}
     virtual ~EndgameEvaluationFunction() = default;
     virtual Value value_of(const Position &pos) const = 0;
 

@@ -3,13 +3,20 @@
 #include "core/bitboard.h"
 #include "core/kpk.h"
 
-const KXKEvaluationFunction EvaluateKXK[2] = {KXKEvaluationFunction(White), KXKEvaluationFunction(Black)};
-const KBNKEvaluationFunction EvaluateKBNK[2] = {KBNKEvaluationFunction(White), KBNKEvaluationFunction(Black)};
-const KPKEvaluationFunction EvaluateKPK[2] = {KPKEvaluationFunction(White), KPKEvaluationFunction(Black)};
-const KRKPEvaluationFunction EvaluateKRKP[2] = {KRKPEvaluationFunction(White), KRKPEvaluationFunction(Black)};
-const KRKBEvaluationFunction EvaluateKRKB[2] = {KRKBEvaluationFunction(White), KRKBEvaluationFunction(Black)};
-const KRKNEvaluationFunction EvaluateKRKN[2] = {KRKNEvaluationFunction(White), KRKNEvaluationFunction(Black)};
-const KQKREvaluationFunction EvaluateKQKR[2] = {KQKREvaluationFunction(White), KQKREvaluationFunction(Black)};
+const KXKEvaluationFunction EvaluateKXK[2] = {KXKEvaluationFunction(White),
+                                              KXKEvaluationFunction(Black)};
+const KBNKEvaluationFunction EvaluateKBNK[2] = {KBNKEvaluationFunction(White),
+                                                KBNKEvaluationFunction(Black)};
+const KPKEvaluationFunction EvaluateKPK[2] = {KPKEvaluationFunction(White),
+                                              KPKEvaluationFunction(Black)};
+const KRKPEvaluationFunction EvaluateKRKP[2] = {KRKPEvaluationFunction(White),
+                                                KRKPEvaluationFunction(Black)};
+const KRKBEvaluationFunction EvaluateKRKB[2] = {KRKBEvaluationFunction(White),
+                                                KRKBEvaluationFunction(Black)};
+const KRKNEvaluationFunction EvaluateKRKN[2] = {KRKNEvaluationFunction(White),
+                                                KRKNEvaluationFunction(Black)};
+const KQKREvaluationFunction EvaluateKQKR[2] = {KQKREvaluationFunction(White),
+                                                KQKREvaluationFunction(Black)};
 const KBBKNEvaluationFunction EvaluateKBBKN[2] = {KBBKNEvaluationFunction(White),
                                                   KBBKNEvaluationFunction(Black)};
 const KmmKmEvaluationFunction EvaluateKmmKm(White);
@@ -17,6 +24,7 @@ const KmmKmEvaluationFunction EvaluateKmmKm(White);
 namespace {
 
 // Bonus for driving the weak king to any edge.
+// clang-format off
 constexpr int EdgeDriveTable[64] = {
     100, 90, 80, 70, 70, 80, 90, 100,
     90,  70, 60, 50, 50, 60, 70, 90,
@@ -27,9 +35,11 @@ constexpr int EdgeDriveTable[64] = {
     90,  70, 60, 50, 50, 60, 70, 90,
     100, 90, 80, 70, 70, 80, 90, 100,
 };
+// clang-format on
 
 // Bishop and knight mate only in a corner of the bishop's colour: this
 // drives towards a1 and h8 (dark); a light bishop mirrors the kings.
+// clang-format off
 constexpr int CornerDriveTable[64] = {
     200, 190, 180, 170, 160, 150, 140, 130,
     190, 180, 170, 160, 150, 140, 130, 140,
@@ -40,6 +50,7 @@ constexpr int CornerDriveTable[64] = {
     140, 130, 140, 150, 160, 170, 180, 190,
     130, 140, 150, 160, 170, 180, 190, 200,
 };
+// clang-format on
 
 // By king distance.
 constexpr int KingProximityBonus[8] = {0, 0, 100, 80, 60, 40, 20, 10};
@@ -49,7 +60,9 @@ inline Value for_side_to_move(const Position &pos, Color strong, Value r) {
     return pos.side_to_move == strong ? r : -r;
 }
 
-inline Square first_piece(const Position &pos, Color c, PieceType t) { return pos.piece_list[c][t][0]; }
+inline Square first_piece(const Position &pos, Color c, PieceType t) {
+    return pos.piece_list[c][t][0];
+}
 
 }  // namespace
 
@@ -70,7 +83,8 @@ Value KBNKEvaluationFunction::value_of(const Position &pos) const {
         strong_king ^= 7;
         weak_king ^= 7;
     }
-    Value r = ValueKnownWin + KingProximityBonus[distance(strong_king, weak_king)] + CornerDriveTable[weak_king];
+    Value r = ValueKnownWin + KingProximityBonus[distance(strong_king, weak_king)] +
+              CornerDriveTable[weak_king];
     return for_side_to_move(pos, strong_side, r);
 }
 
@@ -88,8 +102,7 @@ Value KPKEvaluationFunction::value_of(const Position &pos) const {
         bk ^= 7;
         pawn ^= 7;
     }
-    if (!kpk_probe(wk, pawn, bk, stm))
-        return ValueDraw;
+    if (!kpk_probe(wk, pawn, bk, stm)) return ValueDraw;
     return for_side_to_move(pos, strong_side, ValueKnownWin + 256 + rank_of(pawn));
 }
 
@@ -128,15 +141,16 @@ Value KRKNEvaluationFunction::value_of(const Position &pos) const {
 
 Value KQKREvaluationFunction::value_of(const Position &pos) const {
     Square strong_king = pos.king_square[strong_side], weak_king = pos.king_square[weak_side];
-    Value r = 1275 + EdgeDriveTable[weak_king] + KingProximityBonus[distance(strong_king, weak_king)];
+    Value r =
+        1275 + EdgeDriveTable[weak_king] + KingProximityBonus[distance(strong_king, weak_king)];
     return for_side_to_move(pos, strong_side, r);
 }
 
 Value KBBKNEvaluationFunction::value_of(const Position &pos) const {
     Square strong_king = pos.king_square[strong_side], weak_king = pos.king_square[weak_side];
     Square knight = first_piece(pos, weak_side, Knight);
-    Value r = 896 + KingProximityBonus[distance(strong_king, weak_king)] + 32 * distance(weak_king, knight) -
-              8 * bit_count(StepAttacks[WhiteKnight][knight]);
+    Value r = 896 + KingProximityBonus[distance(strong_king, weak_king)] +
+              32 * distance(weak_king, knight) - 8 * bit_count(StepAttacks[WhiteKnight][knight]);
     return for_side_to_move(pos, strong_side, r);
 }
 

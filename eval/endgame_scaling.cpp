@@ -7,18 +7,25 @@
 #include "eval/material.h"
 
 const KBPKScalingFunction ScaleKBPK[2] = {KBPKScalingFunction(White), KBPKScalingFunction(Black)};
-const KQKRPScalingFunction ScaleKQKRP[2] = {KQKRPScalingFunction(White), KQKRPScalingFunction(Black)};
-const KRPKRScalingFunction ScaleKRPKR[2] = {KRPKRScalingFunction(White), KRPKRScalingFunction(Black)};
-const KRPPKRPScalingFunction ScaleKRPPKRP[2] = {KRPPKRPScalingFunction(White), KRPPKRPScalingFunction(Black)};
+const KQKRPScalingFunction ScaleKQKRP[2] = {KQKRPScalingFunction(White),
+                                            KQKRPScalingFunction(Black)};
+const KRPKRScalingFunction ScaleKRPKR[2] = {KRPKRScalingFunction(White),
+                                            KRPKRScalingFunction(Black)};
+const KRPPKRPScalingFunction ScaleKRPPKRP[2] = {KRPPKRPScalingFunction(White),
+                                                KRPPKRPScalingFunction(Black)};
 const KPsKScalingFunction ScaleKPsK[2] = {KPsKScalingFunction(White), KPsKScalingFunction(Black)};
-const KBPKBScalingFunction ScaleKBPKB[2] = {KBPKBScalingFunction(White), KBPKBScalingFunction(Black)};
-const KBPKNScalingFunction ScaleKBPKN[2] = {KBPKNScalingFunction(White), KBPKNScalingFunction(Black)};
+const KBPKBScalingFunction ScaleKBPKB[2] = {KBPKBScalingFunction(White),
+                                            KBPKBScalingFunction(Black)};
+const KBPKNScalingFunction ScaleKBPKN[2] = {KBPKNScalingFunction(White),
+                                            KBPKNScalingFunction(Black)};
 const KNPKScalingFunction ScaleKNPK[2] = {KNPKScalingFunction(White), KNPKScalingFunction(Black)};
 const KPKPScalingFunction ScaleKPKP[2] = {KPKPScalingFunction(White), KPKPScalingFunction(Black)};
 
 namespace {
 
-inline Square first_piece(const Position &pos, Color c, PieceType t) { return pos.piece_list[c][t][0]; }
+inline Square first_piece(const Position &pos, Color c, PieceType t) {
+    return pos.piece_list[c][t][0];
+}
 
 // Rank 1..8 counted from c's side.
 inline int relative_rank(Color c, Square s) { return rank_of(s ^ (c * 56)) + 1; }
@@ -32,7 +39,8 @@ inline int file_distance(Square a, Square b) { return std::abs(file_of(a) - file
 // The defending king stands on the pawn's file in front of it, where the
 // bishop cannot drive it away (other shade) or the pawn is still far back.
 bool king_blocks_bishop_pawn(Color strong, Square pawn, Square weak_king, Square bishop) {
-    return file_of(weak_king) == file_of(pawn) && relative_rank(strong, weak_king) > relative_rank(strong, pawn) &&
+    return file_of(weak_king) == file_of(pawn) &&
+           relative_rank(strong, weak_king) > relative_rank(strong, pawn) &&
            (!same_shade(weak_king, bishop) || relative_rank(strong, weak_king) <= 6);
 }
 
@@ -43,15 +51,13 @@ bool king_blocks_bishop_pawn(Color strong, Square pawn, Square weak_king, Square
 int KBPKScalingFunction::factor_of(const Position &pos) const {
     Bitboard pawns = pieces(pos, strong_side, Pawn);
     File f = file_of(first_piece(pos, strong_side, Pawn));
-    if ((f != FileA && f != FileH) || (pawns & ~FileMask[f]))
-        return ScaleUnset;
+    if ((f != FileA && f != FileH) || (pawns & ~FileMask[f])) return ScaleUnset;
     Square queening = make_square(f, strong_side == White ? Rank8 : Rank1);
-    if (same_shade(first_piece(pos, strong_side, Bishop), queening))
-        return ScaleUnset;
+    if (same_shade(first_piece(pos, strong_side, Bishop), queening)) return ScaleUnset;
     Square weak_king = pos.king_square[weak_side];
-    if (std::abs(file_of(weak_king) - f) > 1)
-        return ScaleUnset;
-    Square front = strong_side == White ? Square(63 - __builtin_clzll(pawns)) : lowest_square(pawns);
+    if (std::abs(file_of(weak_king) - f) > 1) return ScaleUnset;
+    Square front =
+        strong_side == White ? Square(63 - __builtin_clzll(pawns)) : lowest_square(pawns);
     if (distance(weak_king, queening) <= 1 ||
         relative_rank(strong_side, weak_king) >= relative_rank(strong_side, front))
         return 0;
@@ -67,7 +73,8 @@ int KQKRPScalingFunction::factor_of(const Position &pos) const {
     Square rook = first_piece(pos, weak_side, Rook);
     if (relative_rank(weak_side, weak_king) <= 2 && relative_rank(weak_side, strong_king) >= 4 &&
         (pieces(pos, weak_side, Rook) & RelativeRankMask[weak_side][Rank3]) &&
-        (weak_pawns & RelativeRankMask[weak_side][Rank2]) && (StepAttacks[WhiteKing][weak_king] & weak_pawns) &&
+        (weak_pawns & RelativeRankMask[weak_side][Rank2]) &&
+        (StepAttacks[WhiteKing][weak_king] & weak_pawns) &&
         (StepAttacks[make_piece(strong_side, Pawn)][rook] & weak_pawns))
         return 0;
     return ScaleUnset;
@@ -102,8 +109,7 @@ int KRPKRScalingFunction::factor_of(const Position &pos) const {
     if (r == 6 && distance(bk, queening) <= 1 && rank(wk) + tempo <= 6 &&
         (rank(br) == 1 || (!tempo && file_distance(br, wp) >= 3)))
         return 0;
-    if (r >= 6 && bk == queening && rank(br) == 1 && (!tempo || distance(wk, wp) >= 2))
-        return 0;
+    if (r >= 6 && bk == queening && rank(br) == 1 && (!tempo || distance(wk, wp) >= 2)) return 0;
     // Rook in front of an a7 pawn, defending king on g7/h7.
     if (wp == A7 && wr == A8 && (bk == H7 || bk == G7) && file_of(br) == FileA &&
         (rank(br) <= 3 || file_of(wk) >= FileD || rank(wk) <= 5))
@@ -114,9 +120,9 @@ int KRPKRScalingFunction::factor_of(const Position &pos) const {
     // Pawn on the seventh with the rook behind it and the king close:
     // a clear win, scaled up.
     if (r == 7) {
-        if (f == FileA)
-            return ScaleUnset;
-        if (file_of(wr) == f && wr != queening && distance(wk, queening) < distance(bk, queening) - 2 + tempo &&
+        if (f == FileA) return ScaleUnset;
+        if (file_of(wr) == f && wr != queening &&
+            distance(wk, queening) < distance(bk, queening) - 2 + tempo &&
             distance(wk, queening) < distance(bk, wr) + tempo)
             return 128 - 2 * distance(wk, queening);
     }
@@ -130,10 +136,8 @@ int KRPKRScalingFunction::factor_of(const Position &pos) const {
     }
     // Defending king in front of a pawn that is still far back.
     if (r <= 4 && bk > wp) {
-        if (file_of(bk) == f)
-            return 10;
-        if (file_distance(bk, wp) == 1 && distance(wk, bk) > 2)
-            return 24 - 2 * distance(wk, bk);
+        if (file_of(bk) == f) return 10;
+        if (file_distance(bk, wp) == 1 && distance(wk, bk) > 2) return 24 - 2 * distance(wk, bk);
     }
     return ScaleUnset;
 }
@@ -147,18 +151,21 @@ int KRPPKRPScalingFunction::factor_of(const Position &pos) const {
     Square weak_king = pos.king_square[weak_side];
     if (!(PassedSpan[strong_side][p1] & weak_pawns) || !(PassedSpan[strong_side][p2] & weak_pawns))
         return ScaleUnset;
-    if (file_distance(weak_king, p1) > 1 || file_distance(weak_king, p2) > 1)
-        return ScaleUnset;
+    if (file_distance(weak_king, p1) > 1 || file_distance(weak_king, p2) > 1) return ScaleUnset;
     int r = std::max(relative_rank(strong_side, p1), relative_rank(strong_side, p2));
-    if (relative_rank(strong_side, weak_king) <= r)
-        return ScaleUnset;
+    if (relative_rank(strong_side, weak_king) <= r) return ScaleUnset;
     switch (r) {
-    case 2:
-    case 3: return 10;
-    case 4: return 15;
-    case 5: return 20;
-    case 6: return 40;
-    default: return ScaleUnset;
+        case 2:
+        case 3:
+            return 10;
+        case 4:
+            return 15;
+        case 5:
+            return 20;
+        case 6:
+            return 40;
+        default:
+            return ScaleUnset;
     }
 }
 
@@ -168,8 +175,7 @@ int KPsKScalingFunction::factor_of(const Position &pos) const {
     Bitboard pawns = pieces(pos, strong_side, Pawn);
     Square weak_king = pos.king_square[weak_side];
     for (File f : {FileA, FileH}) {
-        if (pawns & ~FileMask[f])
-            continue;
+        if (pawns & ~FileMask[f]) continue;
         Square queening = make_square(f, strong_side == White ? Rank8 : Rank1);
         if (distance(weak_king, queening) <= 1 ||
             (file_of(weak_king) == f && !(pawns & AheadMask[strong_side][rank_of(weak_king)])))
@@ -184,18 +190,14 @@ int KBPKBScalingFunction::factor_of(const Position &pos) const {
     Square strong_bishop = first_piece(pos, strong_side, Bishop);
     Square weak_bishop = first_piece(pos, weak_side, Bishop);
     Square weak_king = pos.king_square[weak_side];
-    if (king_blocks_bishop_pawn(strong_side, pawn, weak_king, strong_bishop))
-        return 0;
-    if (same_shade(strong_bishop, weak_bishop))
-        return ScaleUnset;
+    if (king_blocks_bishop_pawn(strong_side, pawn, weak_king, strong_bishop)) return 0;
+    if (same_shade(strong_bishop, weak_bishop)) return ScaleUnset;
     // Opposite-coloured bishops: drawn unless the pawn is far advanced
     // and its path is neither blocked by the king nor watched by the
     // defending bishop from a distance.
-    if (relative_rank(strong_side, pawn) <= 5)
-        return 0;
+    if (relative_rank(strong_side, pawn) <= 5) return 0;
     Bitboard path = FileMask[file_of(pawn)] & AheadMask[strong_side][rank_of(pawn)];
-    if (path & SquareMask[weak_king])
-        return 0;
+    if (path & SquareMask[weak_king]) return 0;
     if ((bishop_attacks(weak_bishop, occupied(pos)) & path) && distance(weak_bishop, pawn) >= 3)
         return 0;
     return ScaleUnset;
@@ -204,8 +206,7 @@ int KBPKBScalingFunction::factor_of(const Position &pos) const {
 int KBPKNScalingFunction::factor_of(const Position &pos) const {
     Square pawn = first_piece(pos, strong_side, Pawn);
     Square bishop = first_piece(pos, strong_side, Bishop);
-    if (king_blocks_bishop_pawn(strong_side, pawn, pos.king_square[weak_side], bishop))
-        return 0;
+    if (king_blocks_bishop_pawn(strong_side, pawn, pos.king_square[weak_side], bishop)) return 0;
     return ScaleUnset;
 }
 
@@ -215,7 +216,8 @@ int KNPKScalingFunction::factor_of(const Position &pos) const {
     int flip = strong_side * 56;
     Square pawn = first_piece(pos, strong_side, Pawn) ^ flip;
     Square weak_king = pos.king_square[weak_side] ^ flip;
-    if ((pawn == A7 && distance(weak_king, A8) <= 1) || (pawn == H7 && distance(weak_king, H8) <= 1))
+    if ((pawn == A7 && distance(weak_king, A8) <= 1) ||
+        (pawn == H7 && distance(weak_king, H8) <= 1))
         return 0;
     return ScaleUnset;
 }
@@ -236,9 +238,7 @@ int KPKPScalingFunction::factor_of(const Position &pos) const {
         bk ^= 7;
         pawn ^= 7;
     }
-    if (rank_of(pawn) >= Rank5 && file_of(pawn) != FileA)
-        return ScaleUnset;
-    if (kpk_probe(wk, pawn, bk, stm))
-        return ScaleUnset;
+    if (rank_of(pawn) >= Rank5 && file_of(pawn) != FileA) return ScaleUnset;
+    if (kpk_probe(wk, pawn, bk, stm)) return ScaleUnset;
     return 0;
 }

@@ -45,13 +45,11 @@ void build_king_danger_table() {
     }
     for (int j = 1; j < 100; j++) {
         if (KingDangerTable[j] - KingDangerTable[j - 1] > max_slope) {
-            for (int k = j; k < 100; k++)
-                KingDangerTable[k] = KingDangerTable[k - 1] + max_slope;
+            for (int k = j; k < 100; k++) KingDangerTable[k] = KingDangerTable[k - 1] + max_slope;
         }
     }
     for (int &entry : KingDangerTable) {
-        if (entry > peak)
-            entry = peak;
+        if (entry > peak) entry = peak;
     }
 }
 

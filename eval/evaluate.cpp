@@ -14,16 +14,21 @@ namespace {
 // A knight reaches at most 8 squares, a bishop 13, a rook 14 and a queen
 // 27, so these sizes bound every count.
 constexpr int KnightMobility[9] = {-30, -20, -10, 0, 10, 20, 25, 30, 30};
-constexpr int BishopMobility[16] = {-30, -15, 0, 15, 30, 45, 58, 66, 72, 76, 78, 80, 81, 82, 83, 83};
+constexpr int BishopMobility[16] = {-30, -15, 0,  15, 30, 45, 58, 66,
+                                    72,  76,  78, 80, 81, 82, 83, 83};
 constexpr int RookMobilityMg[16] = {-18, -12, -6, 0, 6, 12, 16, 21, 24, 27, 28, 29, 30, 31, 32, 33};
-constexpr int RookMobilityEg[16] = {-30, -18, -6, 6, 18, 30, 42, 54, 66, 74, 78, 80, 81, 82, 83, 83};
-constexpr int QueenMobilityMg[32] = {-10, -8, -6, -4, -2, 0, 2, 4, 6, 8, 10, 12, 13, 14, 15, 16,
-                                     16,  16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
-constexpr int QueenMobilityEg[32] = {-20, -15, -10, -5, 0,  5,  10, 15, 19, 23, 27, 29, 30, 30, 30, 30,
-                                     30,  30,  30,  30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30};
+constexpr int RookMobilityEg[16] = {-30, -18, -6, 6,  18, 30, 42, 54,
+                                    66,  74,  78, 80, 81, 82, 83, 83};
+constexpr int QueenMobilityMg[32] = {-10, -8, -6, -4, -2, 0,  2,  4,  6,  8,  10,
+                                     12,  13, 14, 15, 16, 16, 16, 16, 16, 16, 16,
+                                     16,  16, 16, 16, 16, 16, 16, 16, 16, 16};
+constexpr int QueenMobilityEg[32] = {-20, -15, -10, -5, 0,  5,  10, 15, 19, 23, 27,
+                                     29,  30,  30,  30, 30, 30, 30, 30, 30, 30, 30,
+                                     30,  30,  30,  30, 30, 30, 30, 30, 30, 30};
 
 // Outposts by relative square: a minor piece that no enemy pawn can ever
 // chase away, best on the fifth rank in the centre.
+// clang-format off
 constexpr int KnightOutpostBonus[64] = {
     0, 0,  0,  0,  0,  0,  0,  0,
     0, 0,  0,  0,  0,  0,  0,  0,
@@ -34,6 +39,8 @@ constexpr int KnightOutpostBonus[64] = {
     0, 0,  0,  0,  0,  0,  0,  0,
     0, 0,  0,  0,  0,  0,  0,  0,
 };
+// clang-format on
+// clang-format off
 constexpr int BishopOutpostBonus[64] = {
     0, 0,  0,  0,  0,  0,  0,  0,
     0, 0,  0,  0,  0,  0,  0,  0,
@@ -44,6 +51,7 @@ constexpr int BishopOutpostBonus[64] = {
     0, 0,  0,  0,  0,  0,  0,  0,
     0, 0,  0,  0,  0,  0,  0,  0,
 };
+// clang-format on
 
 constexpr int KingAttackWeight[8] = {0, 0, 2, 2, 3, 5, 0, 0};
 
@@ -56,19 +64,16 @@ constexpr int TrappedBishopA7H7Penalty = 300;
 
 // c2-f4 for White, c5-f7 for Black: the squares the space term counts.
 constexpr Bitboard SpaceMask[2] = {0x000000003C3C3C00ULL, 0x003C3C3C00000000ULL};
-constexpr Bitboard DarkSquares = 0xAA55AA55AA55AA55ULL;
 
 template <Color Us>
-constexpr Bitboard pawn_attacks(Bitboard pawns) {
+inline Bitboard pawn_attacks(Bitboard pawns) {
     return Us == White ? ((pawns & ~FileMask[FileA]) << 7) | ((pawns & ~FileMask[FileH]) << 9)
                        : ((pawns & ~FileMask[FileH]) >> 7) | ((pawns & ~FileMask[FileA]) >> 9);
 }
 
 constexpr Square relative(Color c, Square s) { return s ^ (c * 56); }
 
-inline Bitboard same_shade_squares(Square s) {
-    return ((file_of(s) + rank_of(s)) & 1) == 0 ? DarkSquares : ~DarkSquares;
-}
+inline Bitboard same_shade_squares(Square s) { return ShadeSquares[(file_of(s) + rank_of(s)) & 1]; }
 
 // Records the attack set of one piece and scores its mobility; returns
 // the mobility count.
@@ -81,13 +86,24 @@ inline int add_piece_attacks(const Position &pos, EvalState &st, Bitboard b) {
         st.king_attackers_weight[Us] += KingAttackWeight[Pt];
         st.king_near_attacks[Us] += bit_count_max15(b & st.attacked_by[Them][King]);
     }
-    int mob = Pt == Queen ? bit_count(b & ~pos.pieces_by_color[Us]) : bit_count_max15(b & ~pos.pieces_by_color[Us]);
+    int mob = Pt == Queen ? bit_count(b & ~pos.pieces_by_color[Us])
+                          : bit_count_max15(b & ~pos.pieces_by_color[Us]);
     int mg, eg;
     switch (Pt) {
-    case Knight: mg = eg = KnightMobility[mob]; break;
-    case Bishop: mg = eg = BishopMobility[mob]; break;
-    case Rook: mg = RookMobilityMg[mob]; eg = RookMobilityEg[mob]; break;
-    default: mg = QueenMobilityMg[mob]; eg = QueenMobilityEg[mob]; break;
+        case Knight:
+            mg = eg = KnightMobility[mob];
+            break;
+        case Bishop:
+            mg = eg = BishopMobility[mob];
+            break;
+        case Rook:
+            mg = RookMobilityMg[mob];
+            eg = RookMobilityEg[mob];
+            break;
+        default:
+            mg = QueenMobilityMg[mob];
+            eg = QueenMobilityEg[mob];
+            break;
     }
     st.mg_mobility += Sign[Us] * mg;
     st.eg_mobility += Sign[Us] * eg;
@@ -97,16 +113,16 @@ inline int add_piece_attacks(const Position &pos, EvalState &st, Bitboard b) {
 template <Color Us, PieceType Pt>
 inline void evaluate_outpost(const Position &pos, EvalState &st, Square s) {
     constexpr Color Them = opposite(Us);
-    if (AttackSpan[Us][s] & pieces(pos, Them, Pawn))
-        return;
-    int v = Pt == Knight ? KnightOutpostBonus[relative(Us, s)] : BishopOutpostBonus[relative(Us, s)];
-    if (v == 0)
-        return;
+    if (AttackSpan[Us][s] & pieces(pos, Them, Pawn)) return;
+    int v =
+        Pt == Knight ? KnightOutpostBonus[relative(Us, s)] : BishopOutpostBonus[relative(Us, s)];
+    if (v == 0) return;
     int bonus = v;
     if (StepAttacks[make_piece(Them, Pawn)][s] & pieces(pos, Us, Pawn)) {
         bonus += v / 2;
         // Defended and no enemy minor can ever trade it off.
-        if (pos.piece_count[Them][Knight] == 0 && !(pieces(pos, Them, Bishop) & same_shade_squares(s)))
+        if (pos.piece_count[Them][Knight] == 0 &&
+            !(pieces(pos, Them, Bishop) & same_shade_squares(s)))
             bonus += v;
     }
     st.mg_score += Sign[Us] * bonus;
@@ -119,11 +135,13 @@ inline void evaluate_rook(const Position &pos, EvalState &st, Square s) {
     const PawnEntry &pe = *st.pawns;
     File f = file_of(s);
     if (pe.half_open_files[Us] & (1 << f)) {
-        int bonus = (pe.half_open_files[Them] & (1 << f)) ? RookOpenFileBonus : RookHalfOpenFileBonus;
+        int bonus =
+            (pe.half_open_files[Them] & (1 << f)) ? RookOpenFileBonus : RookHalfOpenFileBonus;
         st.mg_score += Sign[Us] * bonus;
         st.eg_score += Sign[Us] * bonus;
     }
-    if (rank_of(relative(Us, s)) == Rank7 && rank_of(relative(Us, pos.king_square[Them])) == Rank8) {
+    if (rank_of(relative(Us, s)) == Rank7 &&
+        rank_of(relative(Us, pos.king_square[Them])) == Rank8) {
         st.mg_score += Sign[Us] * RookOn7thBonusMg;
         st.eg_score += Sign[Us] * RookOn7thBonusEg;
     }
@@ -131,21 +149,18 @@ inline void evaluate_rook(const Position &pos, EvalState &st, Square s) {
     Bitboard b = rook_attacks(s, occupied(pos) & ~(pieces(pos, Us, Rook) | pieces(pos, Us, Queen)));
     int mob = add_piece_attacks<Us, Rook>(pos, st, b);
 
-    // A rook shut in on the wing by its own uncastled king.
-    if (mob > 6 || (pe.half_open_files[Us] & (1 << f)))
-        return;
+    // A rook shut in on the wing by its own king.
+    if (mob > 6 || (pe.half_open_files[Us] & (1 << f))) return;
     Square k = pos.king_square[Us];
     File kf = file_of(k);
     bool king_beside = rank_of(relative(Us, k)) == Rank1 || rank_of(k) == rank_of(s);
-    if (!king_beside)
-        return;
+    if (!king_beside) return;
     unsigned half_open = pe.half_open_files[Us];
     bool trapped = (kf >= FileE && f > kf && !(half_open >> (kf + 1))) ||
                    (kf <= FileD && f < kf && !(half_open & ((1u << kf) - 1)));
     if (trapped) {
         int penalty = TrappedRookPenalty - 16 * mob;
-        if (can_castle_kingside(pos, Us) || can_castle_queenside(pos, Us))
-            penalty /= 2;
+        if (can_castle_kingside(pos, Us) || can_castle_queenside(pos, Us)) penalty /= 2;
         st.mg_score -= Sign[Us] * penalty;
     }
 }
@@ -166,16 +181,14 @@ inline void evaluate_trapped_bishops(const Position &pos, EvalState &st) {
             st.eg_score -= Sign[Us] * TrappedBishopA7H7Penalty;
         }
     }
-    if (!Chess960Mode)
-        return;
+    if (!Chess960Mode) return;
     // Chess960: a corner bishop blocked by its own b2/g2 pawn.
     constexpr Bitboard Corners1 = (1ULL << relative(Us, A1)) | (1ULL << relative(Us, H1));
     for (Bitboard b = pieces(pos, Us, Bishop) & Corners1; b;) {
         Square s = pop_lowest_square(b);
         bool a_side = file_of(s) == FileA;
         Piece our_pawn = make_piece(Us, Pawn);
-        if (pos.board[relative(Us, a_side ? B2 : G2)] != our_pawn)
-            continue;
+        if (pos.board[relative(Us, a_side ? B2 : G2)] != our_pawn) continue;
         int penalty;
         if (!is_empty(pos, relative(Us, a_side ? B3 : G3)))
             penalty = 200;
@@ -211,15 +224,17 @@ void evaluate_pieces(const Position &pos, EvalState &st) {
     for (int i = 0; i < pos.piece_count[Us][Queen]; i++) {
         Square s = pos.piece_list[Us][Queen][i];
         add_piece_attacks<Us, Queen>(pos, st, queen_attacks(s, occ));
-        if (rank_of(relative(Us, s)) == Rank7 && rank_of(relative(Us, pos.king_square[Them])) == Rank8) {
+        if (rank_of(relative(Us, s)) == Rank7 &&
+            rank_of(relative(Us, pos.king_square[Them])) == Rank8) {
             st.mg_score += Sign[Us] * QueenOn7thBonusMg;
             st.eg_score += Sign[Us] * QueenOn7thBonusEg;
         }
     }
     evaluate_trapped_bishops<Us>(pos, st);
 
-    st.attacked_by[Us][0] = st.attacked_by[Us][Pawn] | st.attacked_by[Us][Knight] | st.attacked_by[Us][Bishop] |
-                            st.attacked_by[Us][Rook] | st.attacked_by[Us][Queen] | st.attacked_by[Us][King];
+    st.attacked_by[Us][0] = st.attacked_by[Us][Pawn] | st.attacked_by[Us][Knight] |
+                            st.attacked_by[Us][Bishop] | st.attacked_by[Us][Rook] |
+                            st.attacked_by[Us][Queen] | st.attacked_by[Us][King];
 }
 
 // Safe squares in the centre behind our own pawn chain, counted twice
@@ -238,19 +253,17 @@ int space_count(const Position &pos, const EvalState &st) {
 
 // Opposite-coloured bishops drag the endgame towards a draw.
 void scale_opposite_bishops(const Position &pos, const EvalState &st, int f[2]) {
-    if (pos.piece_count[White][Bishop] != 1 || pos.piece_count[Black][Bishop] != 1)
-        return;
+    if (pos.piece_count[White][Bishop] != 1 || pos.piece_count[Black][Bishop] != 1) return;
     Square wb = pos.piece_list[White][Bishop][0], bb = pos.piece_list[Black][Bishop][0];
-    if (((file_of(wb) + rank_of(wb)) & 1) == ((file_of(bb) + rank_of(bb)) & 1))
-        return;
-    if (!((f[White] == ScaleNormal && st.eg_score > 0) || (f[Black] == ScaleNormal && st.eg_score < 0)))
+    if (((file_of(wb) + rank_of(wb)) & 1) == ((file_of(bb) + rank_of(bb)) & 1)) return;
+    if (!((f[White] == ScaleNormal && st.eg_score > 0) ||
+          (f[Black] == ScaleNormal && st.eg_score < 0)))
         return;
     int factor = 50;
     if (pos.non_pawn_material[White] + pos.non_pawn_material[Black] == 2 * MidgameValue[Bishop])
         factor = pos.piece_count[White][Pawn] + pos.piece_count[Black][Pawn] == 1 ? 8 : 32;
     for (Color c : {White, Black}) {
-        if (f[c] == ScaleNormal)
-            f[c] = factor;
+        if (f[c] == ScaleNormal) f[c] = factor;
     }
 }
 
@@ -270,8 +283,7 @@ Value evaluate_position(const Position &pos, EvalState &st, int thread_slot) {
         int factor = me->scaling_function[c] ? me->scaling_function[c]->factor_of(pos) : ScaleUnset;
         f[c] = factor != ScaleUnset ? factor : me->scale_factor[c];
     }
-    if (me->evaluation_function)
-        return me->evaluation_function->value_of(pos);
+    if (me->evaluation_function) return me->evaluation_function->value_of(pos);
 
     int phase = game_phase(pos);
 
@@ -288,8 +300,10 @@ Value evaluate_position(const Position &pos, EvalState &st, int thread_slot) {
     st.king_zone[Black] = st.attacked_by[White][King] | (st.attacked_by[White][King] << 8);
     st.attacked_by[White][Pawn] = pawn_attacks<White>(pieces(pos, White, Pawn));
     st.attacked_by[Black][Pawn] = pawn_attacks<Black>(pieces(pos, Black, Pawn));
-    st.king_attackers_count[White] += bit_count_max15(st.attacked_by[White][Pawn] & st.attacked_by[Black][King]) / 2;
-    st.king_attackers_count[Black] += bit_count_max15(st.attacked_by[Black][Pawn] & st.attacked_by[White][King]) / 2;
+    st.king_attackers_count[White] +=
+        bit_count_max15(st.attacked_by[White][Pawn] & st.attacked_by[Black][King]) / 2;
+    st.king_attackers_count[Black] +=
+        bit_count_max15(st.attacked_by[Black][Pawn] & st.attacked_by[White][King]) / 2;
 
     evaluate_pieces<White>(pos, st);
     evaluate_pieces<Black>(pos, st);
@@ -297,8 +311,7 @@ Value evaluate_position(const Position &pos, EvalState &st, int thread_slot) {
     evaluate_king_safety(pos, pos.king_square[White], White, st);
     evaluate_king_safety(pos, pos.king_square[Black], Black, st);
 
-    if (pe->passed_pawns)
-        evaluate_passers(pos, st);
+    if (pe->passed_pawns) evaluate_passers(pos, st);
 
     if (phase > 0) {
         // Kings on opposite wings: each side storms the other's wing.
@@ -317,17 +330,14 @@ Value evaluate_position(const Position &pos, EvalState &st, int thread_slot) {
     st.mg_score += st.mg_mobility * MobilityWeightMg / 256;
     st.eg_score += st.eg_mobility * MobilityWeightEg / 256;
 
-    if (phase < 128)
-        scale_opposite_bishops(pos, st, f);
+    if (phase < 128) scale_opposite_bishops(pos, st, f);
 
     Value eg = st.eg_score > 0 ? st.eg_score * f[White] / 64 : st.eg_score * f[Black] / 64;
     Value v = ((128 - phase) * eg + phase * st.mg_score) / 128;
-    if (Round)
-        v &= ~3;
+    if (Round) v &= ~3;
 
     Color stm = pos.side_to_move;
-    if (st.mate_threat[stm] != MoveNone)
-        return 20480 - Sign[stm] * v;
+    if (st.mate_threat[stm] != MoveNone) return 20480 - Sign[stm] * v;
     return Sign[stm] * v;
 }
 
@@ -350,9 +360,7 @@ void evaluate_piece_terms(const Position &pos, EvalState &state, Color us) {
 
 int game_phase(const Position &pos) {
     int npm = pos.non_pawn_material[White] + pos.non_pawn_material[Black];
-    if (npm >= MidgameLimit)
-        return 128;
-    if (npm <= EndgameLimit)
-        return 0;
+    if (npm >= MidgameLimit) return 128;
+    if (npm <= EndgameLimit) return 0;
     return (npm - EndgameLimit) * 128 / (MidgameLimit - EndgameLimit);
 }

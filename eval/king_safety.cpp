@@ -9,6 +9,7 @@ namespace {
 
 // Attack units a king starts with, by relative square: the further from
 // its castled corner, the more exposed.
+// clang-format off
 constexpr int KingDangerInit[64] = {
     2,  0,  2,  5,  5,  2,  0,  2,
     2,  2,  4,  8,  8,  4,  2,  2,
@@ -19,6 +20,7 @@ constexpr int KingDangerInit[64] = {
     15, 15, 15, 15, 15, 15, 15, 15,
     15, 15, 15, 15, 15, 15, 15, 15,
 };
+// clang-format on
 
 // Pawns on one rank of a set, through the byte table.
 inline int pawns_on_rank(Bitboard pawns, Rank r) { return BitCount8[(pawns >> (8 * r)) & 0xFF]; }
@@ -27,8 +29,7 @@ inline int pawns_on_rank(Bitboard pawns, Rank r) { return BitCount8[(pawns >> (8
 // one, two and three ranks in front of the king.
 int shelter(const Position &pos, Square k, Color us) {
     Rank r = rank_of(k);
-    if (rank_of(k ^ (us * 56)) > Rank4)
-        return 0;
+    if (rank_of(k ^ (us * 56)) > Rank4) return 0;
     Bitboard shield = pieces(pos, us, Pawn) & FileAndAdjacentMask[file_of(k)];
     int forward = us == White ? 1 : -1;
     return 64 * pawns_on_rank(shield, r + forward) + 32 * pawns_on_rank(shield, r + 2 * forward) +
@@ -38,8 +39,8 @@ int shelter(const Position &pos, Square k, Color us) {
 // A queen contact check on t mates at once when no escape square is left
 // and no own rook or queen recaptures along a line once the queen has
 // come from q. Records the last such queen move.
-void find_mate_threat(const Position &pos, Square k, Color us, Bitboard contact_checks, Bitboard others,
-                      EvalState &st) {
+void find_mate_threat(const Position &pos, Square k, Color us, Bitboard contact_checks,
+                      Bitboard others, EvalState &st) {
     Color them = opposite(us);
     Bitboard occ = occupied(pos);
     Bitboard escape = StepAttacks[WhiteKing][k] & ~pos.pieces_by_color[us] & ~others;
@@ -48,12 +49,10 @@ void find_mate_threat(const Position &pos, Square k, Color us, Bitboard contact_
     bool pinned_known = false;
     for (Bitboard b = contact_checks; b;) {
         Square t = pop_lowest_square(b);
-        if (escape & ~queen_attacks(t, occ & ~SquareMask[k]))
-            continue;
+        if (escape & ~queen_attacks(t, occ & ~SquareMask[k])) continue;
         for (int i = 0; i < pos.piece_count[them][Queen]; i++) {
             Square q = pos.piece_list[them][Queen][i];
-            if (!(queen_attacks(q, occ) & SquareMask[t]))
-                continue;
+            if (!(queen_attacks(q, occ) & SquareMask[t])) continue;
             if (!pinned_known) {
                 pinned = find_pinned(pos, them);
                 pinned_known = true;
@@ -74,7 +73,8 @@ void evaluate_king_safety(const Position &pos, Square k, Color us, EvalState &st
     st.mg_score += s * cover;
 
     if (!pos.piece_count[them][Queen] || st.king_attackers_count[them] < 2 ||
-        pos.non_pawn_material[them] < MidgameValue[Queen] + MidgameValue[Rook] || !st.king_near_attacks[them])
+        pos.non_pawn_material[them] < MidgameValue[Queen] + MidgameValue[Rook] ||
+        !st.king_near_attacks[them])
         return;
 
     int sente = pos.side_to_move == them ? 2 : 1;
@@ -84,7 +84,8 @@ void evaluate_king_safety(const Position &pos, Square k, Color us, EvalState &st
     Bitboard undefended = ours[King] & theirs[0] & ~our_defence;
 
     int attack = st.king_attackers_count[them] * st.king_attackers_weight[them] / 2;
-    int units = (attack < 25 ? attack : 25) + 3 * (st.king_near_attacks[them] + bit_count_max15(undefended)) +
+    int units = (attack < 25 ? attack : 25) +
+                3 * (st.king_near_attacks[them] + bit_count_max15(undefended)) +
                 KingDangerInit[k ^ (us * 56)] - cover / 32;
 
     // Safe queen contact checks: next to the king, supported by another
@@ -95,8 +96,7 @@ void evaluate_king_safety(const Position &pos, Square k, Color us, EvalState &st
         contact &= others;
         if (contact) {
             units += sente * QueenContactCheckBonus * bit_count_max15(contact);
-            if (!in_check(pos))
-                find_mate_threat(pos, k, us, contact, others, st);
+            if (!in_check(pos)) find_mate_threat(pos, k, us, contact, others, st);
         }
     }
 
@@ -114,18 +114,17 @@ void evaluate_king_safety(const Position &pos, Square k, Color us, EvalState &st
                  BishopCheckBonus * bit_count_max15(b & theirs[Bishop]);
     }
     if (KnightCheckBonus > 0)
-        units += KnightCheckBonus * bit_count_max15(StepAttacks[WhiteKnight][k] & safe & theirs[Knight]);
+        units +=
+            KnightCheckBonus * bit_count_max15(StepAttacks[WhiteKnight][k] & safe & theirs[Knight]);
 
     if (DiscoveredCheckBonus != 0)
         units += DiscoveredCheckBonus * sente *
                  bit_count(find_discovery_candidates(pos, them) & ~pos.pieces_by_type[Pawn]);
 
-    if (st.mate_threat[them] != MoveNone)
-        units += MateThreatBonus;
+    if (st.mate_threat[them] != MoveNone) units += MateThreatBonus;
 
     units = units < 0 ? 0 : units > 99 ? 99 : units;
     int v = KingDangerTable[units] * KingSafetyWeight[us] / 256;
     st.mg_score -= s * v;
-    if (us == pos.side_to_move)
-        st.futility_margin += v;
+    if (us == pos.side_to_move) st.futility_margin += v;
 }

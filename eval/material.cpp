@@ -48,12 +48,18 @@ ScalingEndgame ScalingEndgames[] = {
 
 PieceType type_of_letter(char letter) {
     switch (letter) {
-    case 'P': return Pawn;
-    case 'N': return Knight;
-    case 'B': return Bishop;
-    case 'R': return Rook;
-    case 'Q': return Queen;
-    default: return NoPieceType;
+        case 'P':
+            return Pawn;
+        case 'N':
+            return Knight;
+        case 'B':
+            return Bishop;
+        case 'R':
+            return Rook;
+        case 'Q':
+            return Queen;
+        default:
+            return NoPieceType;
     }
 }
 
@@ -62,40 +68,36 @@ PieceType type_of_letter(char letter) {
 // count).
 Key material_key_of(const char *strong, const char *weak, Color strong_side) {
     int counts[2][8] = {};
-    for (const char *p = strong; *p; p++)
-        counts[strong_side][type_of_letter(*p)]++;
-    for (const char *p = weak; *p; p++)
-        counts[opposite(strong_side)][type_of_letter(*p)]++;
+    for (const char *p = strong; *p; p++) counts[strong_side][type_of_letter(*p)]++;
+    for (const char *p = weak; *p; p++) counts[opposite(strong_side)][type_of_letter(*p)]++;
     Key key = 0;
     for (Color c : {White, Black}) {
         for (PieceType t = Pawn; t <= Queen; t++) {
-            for (int k = 1; k <= counts[c][t] && k < 16; k++)
-                key ^= ZobristMaterial[c][t][k];
+            for (int k = 1; k <= counts[c][t] && k < 16; k++) key ^= ZobristMaterial[c][t][k];
         }
     }
     return key;
 }
 
 void allocate_material_table(int slot) {
-    if (MaterialTables[slot])
-        return;
+    if (MaterialTables[slot]) return;
     size_t bytes = MaterialTable::size * sizeof(MaterialEntry);
     auto *table = static_cast<MaterialTable *>(std::calloc(1, sizeof(MaterialTable)));
-    auto *entries = static_cast<MaterialEntry *>(std::calloc(MaterialTable::size, sizeof(MaterialEntry)));
+    auto *entries =
+        static_cast<MaterialEntry *>(std::calloc(MaterialTable::size, sizeof(MaterialEntry)));
     if (!table || !entries) {
-        print_error("Failed to allocate " + std::to_string(bytes) + " bytes for material hash table.");
+        print_error("Failed to allocate " + std::to_string(bytes) +
+                    " bytes for material hash table.");
         std::exit(1);
     }
     // Bare kings have material key 0; a zeroed entry must not match it.
-    for (int i = 0; i < MaterialTable::size; i++)
-        entries[i].key = Key(i + 1);
+    for (int i = 0; i < MaterialTable::size; i++) entries[i].key = Key(i + 1);
     table->entries = entries;
     MaterialTables[slot] = table;
 }
 
 void release_material_table(int slot) {
-    if (!MaterialTables[slot])
-        return;
+    if (!MaterialTables[slot]) return;
     std::free(MaterialTables[slot]->entries);
     std::free(MaterialTables[slot]);
     MaterialTables[slot] = nullptr;
@@ -130,7 +132,8 @@ bool find_endgame_knowledge(const Position &pos, MaterialEntry &e) {
 
     if (count[White][Pawn] + count[Black][Pawn] == 0 &&
         count[White][Rook] + count[Black][Rook] + count[White][Queen] + count[Black][Queen] == 0 &&
-        count[White][Knight] + count[White][Bishop] <= 2 && count[Black][Knight] + count[Black][Bishop] <= 2) {
+        count[White][Knight] + count[White][Bishop] <= 2 &&
+        count[Black][Knight] + count[Black][Bishop] <= 2) {
         e.evaluation_function = &EvaluateKmmKm;
         return true;
     }
@@ -175,8 +178,7 @@ bool find_endgame_knowledge(const Position &pos, MaterialEntry &e) {
 MaterialEntry *MaterialTable::get_entry(const Position &pos) {
     Key key = pos.material_key;
     MaterialEntry &e = entries[uint32_t(key) & (size - 1)];
-    if (e.key == key)
-        return &e;
+    if (e.key == key) return &e;
 
     e.key = key;
     e.mg_value = e.eg_value = 0;
@@ -184,15 +186,15 @@ MaterialEntry *MaterialTable::get_entry(const Position &pos) {
     e.scale_factor[White] = e.scale_factor[Black] = ScaleNormal;
     e.evaluation_function = nullptr;
     e.scaling_function[White] = e.scaling_function[Black] = nullptr;
-    if (find_endgame_knowledge(pos, e))
-        return &e;
+    if (find_endgame_knowledge(pos, e)) return &e;
 
     const int(&count)[2][8] = pos.piece_count;
     const Value *npm = pos.non_pawn_material;
 
     // Space matters in closed middle games with many minor pieces.
     if (npm[White] + npm[Black] >= 11924) {
-        int minors = count[White][Knight] + count[White][Bishop] + count[Black][Knight] + count[Black][Bishop];
+        int minors = count[White][Knight] + count[White][Bishop] + count[Black][Knight] +
+                     count[Black][Bishop];
         e.space_weight = uint8_t(minors * minors);
     }
 
@@ -205,14 +207,14 @@ MaterialEntry *MaterialTable::get_entry(const Position &pos) {
             if (npm[c] == npm[them] || npm[c] < MidgameValue[Rook])
                 e.scale_factor[c] = 0;
             else if (count[c][Bishop] <= 2)
-                e.scale_factor[c] = uint8_t(count[c][Bishop] == 0 ? 6 : count[c][Bishop] == 1 ? 12 : 32);
+                e.scale_factor[c] = uint8_t(count[c][Bishop] == 0   ? 6
+                                            : count[c][Bishop] == 1 ? 12
+                                                                    : 32);
         }
-        if (count[c][Bishop] >= 2)
-            value += 100 * s;
+        if (count[c][Bishop] >= 2) value += 100 * s;
         // Knights gain with pawns on the board, rooks and queens overlap.
         value += 16 * s * count[c][Knight] * (count[c][Pawn] - 5);
-        if (count[c][Rook] >= 1)
-            value -= 16 * s * (2 * count[c][Rook] + count[c][Queen] - 2);
+        if (count[c][Rook] >= 1) value -= 16 * s * (2 * count[c][Rook] + count[c][Queen] - 2);
     }
     e.mg_value = e.eg_value = int16_t(value);
     return &e;
@@ -221,18 +223,15 @@ MaterialEntry *MaterialTable::get_entry(const Position &pos) {
 void init_endgame_keys() {
     for (Color c : {White, Black}) {
         KNNKKey[c] = material_key_of("KNN", "K", c);
-        for (ExactEndgame &eg : ExactEndgames)
-            eg.key[c] = material_key_of(eg.strong, eg.weak, c);
+        for (ExactEndgame &eg : ExactEndgames) eg.key[c] = material_key_of(eg.strong, eg.weak, c);
         for (ScalingEndgame &eg : ScalingEndgames)
             eg.key[c] = material_key_of(eg.strong, eg.weak, c);
     }
 }
 
 void init_eval_tables(int thread_count) {
-    if (thread_count < 1)
-        thread_count = 1;
-    if (thread_count > ThreadSlots)
-        thread_count = ThreadSlots;
+    if (thread_count < 1) thread_count = 1;
+    if (thread_count > ThreadSlots) thread_count = ThreadSlots;
     for (int slot = 0; slot < ThreadSlots; slot++) {
         if (slot < thread_count) {
             allocate_pawn_table(slot);
@@ -242,8 +241,7 @@ void init_eval_tables(int thread_count) {
             release_material_table(slot);
         }
     }
-    for (int b = 0; b < 256; b++)
-        BitCount8[b] = uint8_t(__builtin_popcount(b));
+    for (int b = 0; b < 256; b++) BitCount8[b] = uint8_t(__builtin_popcount(b));
 }
 
 void free_eval_tables() {

@@ -29,9 +29,9 @@ struct MaterialTable {
 
 constexpr int ThreadSlots = 8;
 
-// Creates the pawn and material tables of slots below thread_count and
-// destroys those above; fills BitCount8. Exits with status 1 and the
-// allocation message when memory runs out.
+// Creates the pawn and material tables of slots below thread_count
+// (clamped to 1..8) and destroys those above; fills BitCount8. Exits
+// with status 1 and the allocation message when memory runs out.
 void init_eval_tables(int thread_count);
 void free_eval_tables();
 // The 26 signature keys of the specially handled endgames.

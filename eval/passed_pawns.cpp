@@ -56,8 +56,7 @@ void evaluate_passers_of(const Position &pos, EvalState &st, RunawayRace &race) 
             } else if (!((attacked | blockers) & ~defended)) {
                 eb += 6 * tr;
             }
-            if (!(path & pos.pieces_by_color[Us]))
-                eb += tr;
+            if (!(path & pos.pieces_by_color[Us])) eb += tr;
         }
 
         Bitboard helpers = our_pawns & AdjacentFilesMask[f];
@@ -69,20 +68,21 @@ void evaluate_passers_of(const Position &pos, EvalState &st, RunawayRace &race) 
         // Against a bare king: can the king still catch the pawn?
         if (pos.non_pawn_material[Them] == 0) {
             Square queening = make_square(f, Us == White ? Rank8 : Rank1);
-            int d = distance(s, queening) - distance(their_king, queening) + (pos.side_to_move == Us ? 0 : 1);
+            int d = distance(s, queening) - distance(their_king, queening) +
+                    (pos.side_to_move == Us ? 0 : 1);
             if (d < 0) {
                 int k = bit_count(path & occ);
                 if (d + k < 0) {
                     race.has_runaway[Us] = true;
-                    if (7 - rr + k < race.runaway_moves[Us])
-                        race.runaway_moves[Us] = 7 - rr + k;
+                    if (7 - rr + k < race.runaway_moves[Us]) race.runaway_moves[Us] = 7 - rr + k;
                 }
             }
         }
 
         // A knight stops a rook pawn badly, rooks and queens well.
         if (f == FileA || f == FileH) {
-            if (pos.non_pawn_material[Them] == MidgameValue[Knight] && pos.piece_count[Them][Knight] == 1)
+            if (pos.non_pawn_material[Them] == MidgameValue[Knight] &&
+                pos.piece_count[Them][Knight] == 1)
                 eb += eb / 4;
             else if (their_majors)
                 eb -= eb / 4;

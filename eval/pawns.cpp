@@ -30,6 +30,7 @@ constexpr int KingsideOpenFileStorm[8] = {45, 45, 30, 0, 0, 0, 0, 0};
 constexpr int QueensideOpenFileStorm[8] = {0, 0, 0, 0, 0, 30, 45, 30};
 
 // By relative square, rank 1 first.
+// clang-format off
 constexpr int QueensideStormTable[64] = {
     0,   0,   0,   0,   0,  0, 0, 0,
     -22, -22, -22, -13, -4, 0, 0, 0,
@@ -40,6 +41,8 @@ constexpr int QueensideStormTable[64] = {
     31,  40,  40,  31,  0,  0, 0, 0,
     0,   0,   0,   0,   0,  0, 0, 0,
 };
+// clang-format on
+// clang-format off
 constexpr int KingsideStormTable[64] = {
     0, 0, 0, 0,  0,   0,   0,   0,
     0, 0, 0, -4, -13, -22, -27, -27,
@@ -50,6 +53,7 @@ constexpr int KingsideStormTable[64] = {
     0, 0, 0, 0,  0,   31,  40,  31,
     0, 0, 0, 0,  0,   0,   0,   0,
 };
+// clang-format on
 
 inline Bitboard shift_forward(Bitboard b, Color c) { return c == White ? b << 8 : b >> 8; }
 inline Bitboard shift_backward(Bitboard b, Color c) { return c == White ? b >> 8 : b << 8; }
@@ -60,10 +64,17 @@ int kingside_storm(Square s, Square rs, Bitboard attack_span_enemies) {
     int b = KingsideStormTable[rs];
     if (b > 0 && attack_span_enemies) {
         switch (file_of(s)) {
-        case FileF: b += b / 4; break;
-        case FileG: b += b / 2 + b / 4; break;
-        case FileH: b += b / 2; break;
-        default: break;
+            case FileF:
+                b += b / 4;
+                break;
+            case FileG:
+                b += b / 2 + b / 4;
+                break;
+            case FileH:
+                b += b / 2;
+                break;
+            default:
+                break;
         }
     }
     return b;
@@ -73,10 +84,17 @@ int queenside_storm(Square s, Square rs, Bitboard passed_span_enemies) {
     int b = QueensideStormTable[rs];
     if (b > 0 && passed_span_enemies) {
         switch (file_of(s)) {
-        case FileA: b += b / 2; break;
-        case FileB: b += b / 2 + b / 4; break;
-        case FileC: b += b / 2; break;
-        default: break;
+            case FileA:
+                b += b / 2;
+                break;
+            case FileB:
+                b += b / 2 + b / 4;
+                break;
+            case FileC:
+                b += b / 2;
+                break;
+            default:
+                break;
         }
     }
     return b;
@@ -124,8 +142,7 @@ void evaluate_pawns(const Position &pos, Color us, PawnEntry &e, int &mg, int &e
         if (!passed && !isolated && !chain && !(StepAttacks[our_pawn][s] & their_pawns) &&
             !(neighbours & AheadMask[them][r])) {
             Bitboard front = StepAttacks[our_pawn][s];
-            while (front && !(front & all_pawns))
-                front = shift_forward(front, us);
+            while (front && !(front & all_pawns)) front = shift_forward(front, us);
             backward = (front | shift_forward(front, us)) & their_pawns;
         }
 
@@ -139,8 +156,7 @@ void evaluate_pawns(const Position &pos, Color us, PawnEntry &e, int &mg, int &e
         }
 
         // Of two passed pawns on one file only the front one counts.
-        if (passed && (our_pawns & FileMask[f] & AheadMask[us][r]))
-            passed = false;
+        if (passed && (our_pawns & FileMask[f] & AheadMask[us][r])) passed = false;
 
         int mv = 0, ev = 0;
         if (isolated) {
@@ -174,8 +190,7 @@ void evaluate_pawns(const Position &pos, Color us, PawnEntry &e, int &mg, int &e
         mg += mv;
         eg += ev;
 
-        if (passed)
-            e.passed_pawns |= SquareMask[s];
+        if (passed) e.passed_pawns |= SquareMask[s];
     }
 }
 
@@ -184,8 +199,7 @@ void evaluate_pawns(const Position &pos, Color us, PawnEntry &e, int &mg, int &e
 PawnEntry *PawnTable::get_entry(const Position &pos) {
     Key key = pos.pawn_key;
     PawnEntry &e = entries[uint32_t(key) & (size - 1)];
-    if (e.key == key)
-        return &e;
+    if (e.key == key) return &e;
 
     e.key = key;
     e.passed_pawns = 0;
@@ -205,8 +219,7 @@ PawnEntry *PawnTable::get_entry(const Position &pos) {
 PawnTable *pawn_table(int slot) { return PawnTables[slot]; }
 
 void allocate_pawn_table(int slot) {
-    if (PawnTables[slot])
-        return;
+    if (PawnTables[slot]) return;
     size_t bytes = PawnTable::size * sizeof(PawnEntry);
     auto *table = static_cast<PawnTable *>(std::calloc(1, sizeof(PawnTable)));
     auto *entries = static_cast<PawnEntry *>(std::calloc(PawnTable::size, sizeof(PawnEntry)));
@@ -216,15 +229,13 @@ void allocate_pawn_table(int slot) {
     }
     // An all-zero entry would match key 0, the key of every position
     // without pawns; give each slot a key that cannot map to it.
-    for (int i = 0; i < PawnTable::size; i++)
-        entries[i].key = Key(i + 1);
+    for (int i = 0; i < PawnTable::size; i++) entries[i].key = Key(i + 1);
     table->entries = entries;
     PawnTables[slot] = table;
 }
 
 void release_pawn_table(int slot) {
-    if (!PawnTables[slot])
-        return;
+    if (!PawnTables[slot]) return;
     std::free(PawnTables[slot]->entries);
     std::free(PawnTables[slot]);
     PawnTables[slot] = nullptr;

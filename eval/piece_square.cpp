@@ -6,6 +6,7 @@
 namespace {
 
 // White's base tables by square (a1 first), material included.
+// clang-format off
 constexpr Value PawnMg[64] = {
     0,   0,   0,   0,   0,   0,   0,   0,
     166, 192, 204, 216, 216, 204, 192, 166,
@@ -16,6 +17,8 @@ constexpr Value PawnMg[64] = {
     166, 192, 204, 216, 216, 204, 192, 166,
     0,   0,   0,   0,   0,   0,   0,   0,
 };
+// clang-format on
+// clang-format off
 constexpr Value PawnEg[64] = {
     0,   0,   0,   0,   0,   0,   0,   0,
     256, 256, 256, 256, 256, 256, 256, 256,
@@ -26,6 +29,8 @@ constexpr Value PawnEg[64] = {
     256, 256, 256, 256, 256, 256, 256, 256,
     0,   0,   0,   0,   0,   0,   0,   0,
 };
+// clang-format on
+// clang-format off
 constexpr Value KnightMg[64] = {
     704, 730, 756, 768, 768, 756, 730, 704,
     743, 768, 794, 807, 807, 794, 768, 743,
@@ -36,6 +41,8 @@ constexpr Value KnightMg[64] = {
     781, 807, 832, 844, 844, 832, 807, 781,
     650, 768, 794, 807, 807, 794, 768, 650,
 };
+// clang-format on
+// clang-format off
 constexpr Value KnightEg[64] = {
     730, 756, 781, 794, 794, 781, 756, 730,
     756, 781, 807, 820, 820, 807, 781, 756,
@@ -46,6 +53,8 @@ constexpr Value KnightEg[64] = {
     756, 781, 807, 820, 820, 807, 781, 756,
     730, 756, 781, 794, 794, 781, 756, 730,
 };
+// clang-format on
+// clang-format off
 constexpr Value BishopMg[64] = {
     786, 786, 792, 797, 797, 792, 786, 786,
     812, 832, 827, 832, 832, 827, 832, 812,
@@ -56,6 +65,8 @@ constexpr Value BishopMg[64] = {
     812, 832, 827, 832, 832, 827, 832, 812,
     812, 812, 817, 822, 822, 817, 812, 812,
 };
+// clang-format on
+// clang-format off
 constexpr Value BishopEg[64] = {
     786, 802, 809, 817, 817, 809, 802, 786,
     802, 817, 825, 832, 832, 825, 817, 802,
@@ -66,9 +77,11 @@ constexpr Value BishopEg[64] = {
     802, 817, 825, 832, 832, 825, 817, 802,
     786, 802, 809, 817, 817, 809, 802, 786,
 };
+// clang-format on
 constexpr Value RookMgByFile[8] = {1267, 1275, 1282, 1289, 1289, 1282, 1275, 1267};
 constexpr Value RookEg = 1282;
 constexpr Value QueenMg = 2560;
+// clang-format off
 constexpr Value QueenEg[64] = {
     2499, 2520, 2530, 2540, 2540, 2530, 2520, 2499,
     2520, 2540, 2550, 2560, 2560, 2550, 2540, 2520,
@@ -79,6 +92,8 @@ constexpr Value QueenEg[64] = {
     2520, 2540, 2550, 2560, 2560, 2550, 2540, 2520,
     2499, 2520, 2530, 2540, 2540, 2530, 2520, 2499,
 };
+// clang-format on
+// clang-format off
 constexpr Value KingMg[64] = {
     302, 328, 276, 225, 225, 276, 328, 302,
     276, 302, 251, 200, 200, 251, 302, 276,
@@ -89,6 +104,8 @@ constexpr Value KingMg[64] = {
     124, 149, 98,  47,  47,  98,  149, 124,
     98,  124, 72,  21,  21,  72,  124, 98,
 };
+// clang-format on
+// clang-format off
 constexpr Value KingEg[64] = {
     16,  78,  108, 139, 139, 108, 78,  16,
     78,  139, 170, 200, 200, 170, 139, 78,
@@ -99,26 +116,39 @@ constexpr Value KingEg[64] = {
     78,  139, 170, 200, 200, 170, 139, 78,
     16,  78,  108, 139, 139, 108, 78,  16,
 };
+// clang-format on
 
 Value base_mg(PieceType t, Square s) {
     switch (t) {
-    case Pawn: return PawnMg[s];
-    case Knight: return KnightMg[s];
-    case Bishop: return BishopMg[s];
-    case Rook: return RookMgByFile[file_of(s)];
-    case Queen: return QueenMg;
-    default: return KingMg[s];
+        case Pawn:
+            return PawnMg[s];
+        case Knight:
+            return KnightMg[s];
+        case Bishop:
+            return BishopMg[s];
+        case Rook:
+            return RookMgByFile[file_of(s)];
+        case Queen:
+            return QueenMg;
+        default:
+            return KingMg[s];
     }
 }
 
 Value base_eg(PieceType t, Square s) {
     switch (t) {
-    case Pawn: return PawnEg[s];
-    case Knight: return KnightEg[s];
-    case Bishop: return BishopEg[s];
-    case Rook: return RookEg;
-    case Queen: return QueenEg[s];
-    default: return KingEg[s];
+        case Pawn:
+            return PawnEg[s];
+        case Knight:
+            return KnightEg[s];
+        case Bishop:
+            return BishopEg[s];
+        case Rook:
+            return RookEg;
+        case Queen:
+            return QueenEg[s];
+        default:
+            return KingEg[s];
     }
 }
 
@@ -127,16 +157,14 @@ Value base_eg(PieceType t, Square s) {
 void init_piece_square_tables() {
     int randomness = get_option_clamped("Randomness");
     for (Piece p = 0; p < 16; p++) {
-        for (Square s = 0; s < 64; s++)
-            PstMg[p][s] = PstEg[p][s] = 0;
+        for (Square s = 0; s < 64; s++) PstMg[p][s] = PstEg[p][s] = 0;
     }
     // Square by square, pawn to king within a square: this order fixes
     // which random number each entry receives.
     for (Square s = 0; s < 64; s++) {
         for (PieceType t = Pawn; t <= King; t++) {
             int noise = 0;
-            if (randomness > 0)
-                noise = int(random_u32() % uint32_t(2 * randomness)) - randomness;
+            if (randomness > 0) noise = int(random_u32() % uint32_t(2 * randomness)) - randomness;
             PstMg[make_piece(White, t)][s] = base_mg(t, s) + noise;
             PstEg[make_piece(White, t)][s] = base_eg(t, s) + noise;
         }

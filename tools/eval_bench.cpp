@@ -43,8 +43,7 @@ std::vector<Position> benchmark_positions() {
     std::vector<Position> positions;
     for (const char *fen : BenchmarkFens) {
         Position pos;
-        if (!set_from_fen(pos, fen))
-            std::exit(1);
+        if (!set_from_fen(pos, fen)) std::exit(1);
         positions.push_back(pos);
         MoveListEntry list[MaxMoves];
         int n = collect_legal_moves(pos, list);
@@ -62,8 +61,7 @@ std::vector<Position> benchmark_positions() {
 
 int main(int argc, char **argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
-    if (!(seconds > 0))
-        seconds = 3.0;
+    if (!(seconds > 0)) seconds = 3.0;
 
     seed_random();
     init_bitboard_tables();
@@ -79,8 +77,7 @@ int main(int argc, char **argv) {
     std::vector<Position> positions = benchmark_positions();
     EvalState st;
     long long checksum = 0;
-    for (const Position &pos : positions)
-        checksum += evaluate(pos, st, 0);
+    for (const Position &pos : positions) checksum += evaluate(pos, st, 0);
 
     using Clock = std::chrono::steady_clock;
     long long evaluations = 0;
@@ -88,8 +85,7 @@ int main(int argc, char **argv) {
     double elapsed = 0;
     do {
         for (int round = 0; round < 100; round++) {
-            for (const Position &pos : positions)
-                checksum += evaluate(pos, st, 0);
+            for (const Position &pos : positions) checksum += evaluate(pos, st, 0);
         }
         evaluations += 100 * (long long)positions.size();
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();

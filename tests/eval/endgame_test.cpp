@@ -70,25 +70,25 @@ TEST(EndgameScaling, Factors) {
         // KBPK: an h-pawn queens on dark h8; the light bishop (d1) does
         // not cover it and the king in the corner draws.
         {"6k1/8/8/7P/8/8/4K3/3B4 w - -", &ScaleKBPK[White], 0},
-        {"6k1/8/8/7P/8/8/4K3/2B5 w - -", &ScaleKBPK[White], ScaleUnset},  // right bishop
-        {"k7/8/8/7P/8/8/4K3/3B4 w - -", &ScaleKBPK[White], ScaleUnset},   // king too far
-        {"8/8/7k/7P/8/8/4K3/3B4 w - -", &ScaleKBPK[White], 0},           // king in front
-        {"8/8/8/7P/7k/8/4K3/3B4 w - -", &ScaleKBPK[White], ScaleUnset},   // king behind
-        {"6k1/8/8/6PP/8/8/4K3/3B4 w - -", &ScaleKBPK[White], ScaleUnset}, // not only rook pawns
+        {"6k1/8/8/7P/8/8/4K3/2B5 w - -", &ScaleKBPK[White], ScaleUnset},   // right bishop
+        {"k7/8/8/7P/8/8/4K3/3B4 w - -", &ScaleKBPK[White], ScaleUnset},    // king too far
+        {"8/8/7k/7P/8/8/4K3/3B4 w - -", &ScaleKBPK[White], 0},             // king in front
+        {"8/8/8/7P/7k/8/4K3/3B4 w - -", &ScaleKBPK[White], ScaleUnset},    // king behind
+        {"6k1/8/8/6PP/8/8/4K3/3B4 w - -", &ScaleKBPK[White], ScaleUnset},  // not only rook pawns
         // KQKRP: the rook on its third rank defended by a pawn.
         {"6k1/6p1/5r2/8/4K3/8/8/3Q4 w - -", &ScaleKQKRP[White], 0},
         {"6k1/2K3p1/5r2/8/8/8/8/3Q4 w - -", &ScaleKQKRP[White], ScaleUnset},
         // KRPKR.
-        {"2k5/8/6r1/1P6/4K3/8/8/7R w - -", &ScaleKRPKR[White], 0},            // rule 1
+        {"2k5/8/6r1/1P6/4K3/8/8/7R w - -", &ScaleKRPKR[White], 0},  // third-rank defence
         {"2k5/8/8/1P6/4K3/8/8/6rR w - -", &ScaleKRPKR[White], ScaleUnset},
         {"1k6/8/1PK5/8/8/8/8/r6R w - -", &ScaleKRPKR[White], ScaleUnset},
-        {"1k6/8/1PK5/8/8/8/8/r6R b - -", &ScaleKRPKR[White], 0},              // rule 2
-        {"8/2PK4/8/8/8/7k/r7/2R5 w - -", &ScaleKRPKR[White], 128 - 2},        // rule 6
-        {"8/P1K5/8/8/8/7k/r7/R7 w - -", &ScaleKRPKR[White], ScaleUnset},      // rook pawn
-        {"4r3/8/1k6/8/8/1P6/7R/7K w - -", &ScaleKRPKR[White], 10},            // rule 8
+        {"1k6/8/1PK5/8/8/8/8/r6R b - -", &ScaleKRPKR[White], 0},          // checks from behind
+        {"8/2PK4/8/8/8/7k/r7/2R5 w - -", &ScaleKRPKR[White], 128 - 2},    // scaled up
+        {"8/P1K5/8/8/8/7k/r7/R7 w - -", &ScaleKRPKR[White], ScaleUnset},  // rook pawn
+        {"4r3/8/1k6/8/8/1P6/7R/7K w - -", &ScaleKRPKR[White], 10},        // king in front
         {"4r3/8/2k5/8/8/1P6/7R/7K w - -", &ScaleKRPKR[White], 24 - 2 * 5},
         {"2k5/8/6R1/1p6/4K3/8/8/7r b - -", &ScaleKRPKR[Black], ScaleUnset},
-        {"7r/8/8/4k3/1p6/6R1/8/2K5 b - -", &ScaleKRPKR[Black], 0},            // rule 1 mirrored
+        {"7r/8/8/4k3/1p6/6R1/8/2K5 b - -", &ScaleKRPKR[Black], 0},  // colours exchanged
         // KRPPKRP: no passed pawn, the defending king in front.
         {"1r6/6k1/6p1/8/5PP1/8/8/R5K1 w - -", &ScaleKRPPKRP[White], 15},
         {"1r6/6k1/6p1/5PP1/8/8/8/R5K1 w - -", &ScaleKRPPKRP[White], 20},
@@ -107,9 +107,10 @@ TEST(EndgameScaling, Factors) {
         {"k7/8/4P3/8/7b/8/8/K2B4 w - -", &ScaleKBPKB[White], 0},             // bishop watches e7
         {"k4b2/8/4P3/8/8/8/8/K2B4 w - -", &ScaleKBPKB[White], ScaleUnset},   // but too close
         {"4k3/8/4P3/8/8/b7/8/K2B4 w - -", &ScaleKBPKB[White], 0},            // king on the path
-        {"4k1b1/8/4P3/8/8/8/8/K2B4 w - -", &ScaleKBPKB[White], ScaleUnset},  // e8 is the bishop's shade
-        {"8/b7/4k3/4P3/8/8/8/K1B5 w - -", &ScaleKBPKB[White], 0},            // king in front on rank 6
-        {"4k3/3b4/4P3/8/8/8/8/K1B5 w - -", &ScaleKBPKB[White], 0},           // e8 is the other shade
+        {"4k1b1/8/4P3/8/8/8/8/K2B4 w - -", &ScaleKBPKB[White],
+         ScaleUnset},                                               // e8 is the bishop's shade
+        {"8/b7/4k3/4P3/8/8/8/K1B5 w - -", &ScaleKBPKB[White], 0},   // king in front on rank 6
+        {"4k3/3b4/4P3/8/8/8/8/K1B5 w - -", &ScaleKBPKB[White], 0},  // e8 is the other shade
         // KBPKN.
         {"8/4k3/8/4P3/8/8/8/K1B4n w - -", &ScaleKBPKN[White], ScaleUnset},
         {"8/4k3/8/4P3/8/8/8/K2B3n w - -", &ScaleKBPKN[White], 0},

@@ -13,30 +13,29 @@ protected:
     void SetUp() override {
         init_eval_test_tables();
         saved_ = snapshot();
-        for (int i = 0; i < 100; i++)
-            saved_table_[i] = KingDangerTable[i];
+        for (int i = 0; i < 100; i++) saved_table_[i] = KingDangerTable[i];
     }
     void TearDown() override {
         restore(saved_);
-        for (int i = 0; i < 100; i++)
-            KingDangerTable[i] = saved_table_[i];
+        for (int i = 0; i < 100; i++) KingDangerTable[i] = saved_table_[i];
     }
 
     static std::vector<int> snapshot() {
-        return {MobilityWeightMg,     MobilityWeightEg,      PawnStructureWeightMg, PawnStructureWeightEg,
-                PassedPawnWeightMg,   PassedPawnWeightEg,    KingSafetyWeight[0],   KingSafetyWeight[1],
-                SpaceWeight,          QueenContactCheckBonus, QueenCheckBonus,      RookCheckBonus,
-                BishopCheckBonus,     KnightCheckBonus,      DiscoveredCheckBonus,  MateThreatBonus};
+        return {MobilityWeightMg,       MobilityWeightEg,    PawnStructureWeightMg,
+                PawnStructureWeightEg,  PassedPawnWeightMg,  PassedPawnWeightEg,
+                KingSafetyWeight[0],    KingSafetyWeight[1], SpaceWeight,
+                QueenContactCheckBonus, QueenCheckBonus,     RookCheckBonus,
+                BishopCheckBonus,       KnightCheckBonus,    DiscoveredCheckBonus,
+                MateThreatBonus};
     }
     static void restore(const std::vector<int> &v) {
-        int *fields[] = {&MobilityWeightMg,     &MobilityWeightEg,       &PawnStructureWeightMg,
-                         &PawnStructureWeightEg, &PassedPawnWeightMg,    &PassedPawnWeightEg,
-                         &KingSafetyWeight[0],  &KingSafetyWeight[1],    &SpaceWeight,
-                         &QueenContactCheckBonus, &QueenCheckBonus,      &RookCheckBonus,
-                         &BishopCheckBonus,     &KnightCheckBonus,       &DiscoveredCheckBonus,
+        int *fields[] = {&MobilityWeightMg,       &MobilityWeightEg,    &PawnStructureWeightMg,
+                         &PawnStructureWeightEg,  &PassedPawnWeightMg,  &PassedPawnWeightEg,
+                         &KingSafetyWeight[0],    &KingSafetyWeight[1], &SpaceWeight,
+                         &QueenContactCheckBonus, &QueenCheckBonus,     &RookCheckBonus,
+                         &BishopCheckBonus,       &KnightCheckBonus,    &DiscoveredCheckBonus,
                          &MateThreatBonus};
-        for (size_t i = 0; i < v.size(); i++)
-            *fields[i] = v[i];
+        for (size_t i = 0; i < v.size(); i++) *fields[i] = v[i];
     }
 
     std::vector<int> saved_;
@@ -47,9 +46,10 @@ TEST(WeightConversion, Examples) {
     struct Case {
         int option, scale, weight;
     } cases[] = {
-        {100, 256, 256}, {100, 272, 272}, {100, 48, 48}, {0, 256, 0},    {200, 256, 512},
-        {200, 272, 544}, {200, 48, 96},   {1, 256, 2},   {1, 272, 2},    {50, 272, 136},
-        {33, 48, 15},  // floor(33 * 256 / 100) = 84, 48 * 84 / 256 = 15.75
+        {100, 256, 256}, {100, 272, 272}, {100, 48, 48}, {0, 256, 0},
+        {200, 256, 512}, {200, 272, 544}, {200, 48, 96}, {1, 256, 2},
+        {1, 272, 2},     {50, 272, 136},  {33, 48, 15},  // floor(33 * 256 / 100) = 84, 48 * 84 /
+                                                         // 256 = 15.75
     };
     for (const Case &c : cases)
         EXPECT_EQ(convert_weight(c.option, c.scale), c.weight) << c.option << " on " << c.scale;
@@ -68,8 +68,7 @@ TEST_F(EvalWeights, InitialValuesApplyBeforeAnySearch) {
     EXPECT_EQ(KnightCheckBonus, 1);
     EXPECT_EQ(DiscoveredCheckBonus, 3);
     EXPECT_EQ(MateThreatBonus, 3);
-    for (int i = 0; i < 100; i++)
-        EXPECT_EQ(KingDangerTable[i], 0) << i;
+    for (int i = 0; i < 100; i++) EXPECT_EQ(KingDangerTable[i], 0) << i;
 }
 
 TEST_F(EvalWeights, DefaultsGiveTheInternalScalesAndZeroCheckBonuses) {
@@ -117,24 +116,19 @@ TEST_F(EvalWeights, OutOfRangeOptionValuesAreClamped) {
 TEST_F(EvalWeights, DefaultKingDangerTable) {
     read_eval_weights(White);
     const int start[] = {0, 0, 1, 3, 6, 10, 14, 19, 25, 32, 40};
-    for (int i = 0; i <= 10; i++)
-        EXPECT_EQ(KingDangerTable[i], start[i]) << i;
-    for (int i = 0; i <= 38; i++)
-        EXPECT_EQ(KingDangerTable[i], int(0.4 * i * i)) << i;
+    for (int i = 0; i <= 10; i++) EXPECT_EQ(KingDangerTable[i], start[i]) << i;
+    for (int i = 0; i <= 38; i++) EXPECT_EQ(KingDangerTable[i], int(0.4 * i * i)) << i;
     EXPECT_EQ(KingDangerTable[38], 577);
-    for (int i = 39; i <= 61; i++)
-        EXPECT_EQ(KingDangerTable[i], 577 + 30 * (i - 38)) << i;
+    for (int i = 39; i <= 61; i++) EXPECT_EQ(KingDangerTable[i], 577 + 30 * (i - 38)) << i;
     EXPECT_EQ(KingDangerTable[39], 607);
     EXPECT_EQ(KingDangerTable[61], 1267);
-    for (int i = 62; i < 100; i++)
-        EXPECT_EQ(KingDangerTable[i], 1280) << i;
+    for (int i = 62; i < 100; i++) EXPECT_EQ(KingDangerTable[i], 1280) << i;
 }
 
 TEST_F(EvalWeights, XInterceptLeavesTheFirstEntriesZero) {
     ScopedOption intercept("King Safety X Intercept", "20");
     read_eval_weights(White);
-    for (int i = 0; i < 20; i++)
-        EXPECT_EQ(KingDangerTable[i], 0) << i;
+    for (int i = 0; i < 20; i++) EXPECT_EQ(KingDangerTable[i], 0) << i;
     EXPECT_EQ(KingDangerTable[21], 0);  // 0.4 * 1 truncates
     EXPECT_EQ(KingDangerTable[22], 1);
     EXPECT_EQ(KingDangerTable[30], 40);
@@ -143,8 +137,7 @@ TEST_F(EvalWeights, XInterceptLeavesTheFirstEntriesZero) {
 TEST_F(EvalWeights, LinearCurveIsLimitedToTheMaximumSlopeFromTheStart) {
     ScopedOption curve("King Safety Curve", "Linear");
     read_eval_weights(White);
-    for (int i = 0; i < 100; i++)
-        EXPECT_EQ(KingDangerTable[i], std::min(30 * i, 1280)) << i;
+    for (int i = 0; i < 100; i++) EXPECT_EQ(KingDangerTable[i], std::min(30 * i, 1280)) << i;
 }
 
 TEST_F(EvalWeights, LinearCurveBelowTheSlopeLimit) {
@@ -180,10 +173,10 @@ TEST_F(EvalWeights, UnknownCurveKeepsThePreviousEntries) {
 }
 
 TEST_F(EvalWeights, OutOfRangeKingSafetyOptionsAreClamped) {
-    ScopedOption coefficient("King Safety Coefficient", "0");     // -> 1
-    ScopedOption slope("King Safety Max Slope", "1000");           // -> 100
-    ScopedOption peak("King Safety Max Value", "999999");          // -> 1000 (2560)
-    ScopedOption intercept("King Safety X Intercept", "-5");       // -> 0
+    ScopedOption coefficient("King Safety Coefficient", "0");  // -> 1
+    ScopedOption slope("King Safety Max Slope", "1000");       // -> 100
+    ScopedOption peak("King Safety Max Value", "999999");      // -> 1000 (2560)
+    ScopedOption intercept("King Safety X Intercept", "-5");   // -> 0
     read_eval_weights(White);
     EXPECT_EQ(KingDangerTable[10], 1);   // 100 * 0.01
     EXPECT_EQ(KingDangerTable[99], 98);  // 9801 * 0.01 = 98.01

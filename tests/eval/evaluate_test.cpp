@@ -32,19 +32,19 @@ class SearchWeights : public ::testing::Test {
 protected:
     void SetUp() override {
         init_eval_test_tables();
-        for (int i = 0; i < 100; i++)
-            saved_table_[i] = KingDangerTable[i];
+        for (int i = 0; i < 100; i++) saved_table_[i] = KingDangerTable[i];
         saved_[0] = QueenContactCheckBonus, saved_[1] = QueenCheckBonus, saved_[2] = RookCheckBonus;
-        saved_[3] = BishopCheckBonus, saved_[4] = KnightCheckBonus, saved_[5] = DiscoveredCheckBonus;
+        saved_[3] = BishopCheckBonus, saved_[4] = KnightCheckBonus,
+        saved_[5] = DiscoveredCheckBonus;
         saved_[6] = MateThreatBonus, saved_[7] = SpaceWeight;
         saved_[8] = KingSafetyWeight[White], saved_[9] = KingSafetyWeight[Black];
         read_eval_weights(White);
     }
     void TearDown() override {
-        for (int i = 0; i < 100; i++)
-            KingDangerTable[i] = saved_table_[i];
+        for (int i = 0; i < 100; i++) KingDangerTable[i] = saved_table_[i];
         QueenContactCheckBonus = saved_[0], QueenCheckBonus = saved_[1], RookCheckBonus = saved_[2];
-        BishopCheckBonus = saved_[3], KnightCheckBonus = saved_[4], DiscoveredCheckBonus = saved_[5];
+        BishopCheckBonus = saved_[3], KnightCheckBonus = saved_[4],
+        DiscoveredCheckBonus = saved_[5];
         MateThreatBonus = saved_[6], SpaceWeight = saved_[7];
         KingSafetyWeight[White] = saved_[8], KingSafetyWeight[Black] = saved_[9];
     }
@@ -58,9 +58,9 @@ TEST(GamePhase, FromNonPawnMaterial) {
         const char *fen;
         int phase;
     } cases[] = {
-        {StartFen, 128},                                           // 16916
+        {StartFen, 128},                                             // 16916
         {"r1bqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - -", 128},  // 16084
-        {"4k3/8/8/8/8/8/8/3QK2R w - -", 0},                        // 3845
+        {"4k3/8/8/8/8/8/8/3QK2R w - -", 0},                          // 3845
         // 2 queens, 2 rooks, 2 minors: 9354 -> (9354 - 4815) * 128 / 8192
         {"3qkr2/3n4/8/8/8/8/3N4/3QKR2 w - -", (9354 - 4815) * 128 / 8192},
         // 7626 + 5130 = 12756, just below the middle-game limit.
@@ -68,8 +68,7 @@ TEST(GamePhase, FromNonPawnMaterial) {
         // 5509, just above the endgame limit.
         {"4k3/8/8/8/8/8/8/RNBQK3 w - -", (5509 - 4815) * 128 / 8192},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(game_phase(position_from(c.fen)), c.phase) << c.fen;
+    for (const auto &c : cases) EXPECT_EQ(game_phase(position_from(c.fen)), c.phase) << c.fen;
 }
 
 TEST(Evaluate, StartPositionIsTheRoundedTempo) {
@@ -107,6 +106,29 @@ TEST(Evaluate, ResultIsTheSignedBlendWithItsLowBitsCleared) {
         int s = pos.side_to_move == White ? 1 : -1;
         EXPECT_EQ(s * v, (s * raw) & ~3) << fen;
     }
+}
+
+TEST(Evaluate, PhaseBlendsMiddleGameAndEndgame) {
+    // Queens, a rook and a minor each: between the limits, factors 64.
+    Position pos = position_from("3qkr2/3n1ppp/8/8/8/8/3N1PPP/3QKR2 b - -");
+    int phase = game_phase(pos);
+    ASSERT_GT(phase, 0);
+    ASSERT_LT(phase, 128);
+    EvalState st;
+    Value raw = evaluate_unrounded(pos, st, 0);
+    EXPECT_EQ(-raw, ((128 - phase) * st.eg_score + phase * st.mg_score) / 128);
+}
+
+TEST(Evaluate, ScaleFactorsDoNotMatterInThePureMiddleGame) {
+    // Level material without pawns sets both factors to 0, but at phase
+    // 128 only the middle-game score counts.
+    Position pos = position_from("r1q1kq1r/8/8/8/8/8/8/R1Q1KQ1R w - -");
+    ASSERT_EQ(game_phase(pos), 128);
+    EvalState st;
+    Value raw = evaluate_unrounded(pos, st, 0);
+    EXPECT_EQ(st.material->scale_factor[White], 0);
+    EXPECT_EQ(raw, st.mg_score);
+    EXPECT_NE(raw, 0);
 }
 
 struct OppositeBishopCase {
@@ -260,9 +282,9 @@ TEST_F(SearchWeights, FutilityMarginIsTheDangerOfTheSideToMove) {
 }
 
 TEST_F(SearchWeights, NoDangerWithoutARealAttack) {
-    for (const char *fen : {"5rk1/5pp1/8/7Q/8/8/8/R5K1 w - -",      // one attacker
-                            "5rk1/5pp1/8/7Q/8/3B4/8/6K1 w - -",     // queen + bishop < 3845
-                            "5rk1/5pp1/8/7R/8/3B4/8/R5K1 w - -"}) { // no queen
+    for (const char *fen : {"5rk1/5pp1/8/7Q/8/8/8/R5K1 w - -",       // one attacker
+                            "5rk1/5pp1/8/7Q/8/3B4/8/6K1 w - -",      // queen + bishop < 3845
+                            "5rk1/5pp1/8/7R/8/3B4/8/R5K1 w - -"}) {  // no queen
         Position pos = position_from(fen);
         EvalState st = state_for_term(pos);
         evaluate_king_safety(pos, pos.king_square[Black], Black, st);
@@ -287,9 +309,8 @@ TEST(Evaluate, MateThreatOfTheSideToMoveDominates) {
     EXPECT_GT(v, -8000);
 }
 
-TEST(Evaluate, NoMateThreatWhenAPieceRecaptures) {
-    // A black rook on h8 guards h7 along the file... through nothing:
-    // h7 is then defended, no contact check is safe.
+TEST(Evaluate, NoMateThreatWhenTheSquareIsDefended) {
+    // A black rook on h8 defends h7: no safe contact check, no threat.
     Position pos = position_from("6kr/5pp1/8/7Q/8/3B4/8/R5K1 w - -");
     EvalState st;
     evaluate(pos, st, 0);
@@ -337,7 +358,8 @@ TEST(PassedPawns, RookPawnsAgainstKnightsAndRooks) {
     int eb_rook = st.eg_score;
     // Same king distances and a free, unattacked path in both: the base
     // eb is equal, so 5/4 and 3/4 of it (with truncation).
-    int eb = 170 - 3 * 12 * distance(A1, A7) - 12 * distance(A1, A8) + 6 * 12 * distance(H1, A7) + 15 * 12 + 12;
+    int eb = 170 - 3 * 12 * distance(A1, A7) - 12 * distance(A1, A8) + 6 * 12 * distance(H1, A7) +
+             15 * 12 + 12;
     EXPECT_EQ(eb_knight, eb + eb / 4);
     EXPECT_EQ(eb_rook, eb - eb / 4);
 }
@@ -373,8 +395,9 @@ TEST(PassedPawns, RaceBetweenTwoRunaways) {
 
 TEST(Evaluate, PromotedMaterialDoesNotBreakTheEvaluation) {
     // Nine queens, ten knights: mobility and counts stay inside tables.
-    for (const char *fen : {"7k/6pp/8/8/8/8/QQQQQQQQ/QK6 w - -", "knnnnn2/8/8/8/8/8/NNNBBRRQ/NNNNKNNN b - -",
-                            "7k/6pp/8/8/8/8/BBBBBBBB/BBK5 w - -", "k7/8/8/8/8/RRRRRRRR/8/RR2K3 b - -"}) {
+    for (const char *fen :
+         {"7k/6pp/8/8/8/8/QQQQQQQQ/QK6 w - -", "knnnnn2/8/8/8/8/8/NNNBBRRQ/NNNNKNNN b - -",
+          "7k/6pp/8/8/8/8/BBBBBBBB/BBK5 w - -", "k7/8/8/8/8/RRRRRRRR/8/RR2K3 b - -"}) {
         Position pos = position_from(fen);
         EvalState st;
         Value v = evaluate(pos, st, 0);

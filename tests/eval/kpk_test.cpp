@@ -30,16 +30,13 @@ struct KpkCase {
 TEST(KpkBitbase, KnownPositions) {
     init_eval_test_tables();
     const KpkCase cases[] = {
-        {D6, D5, D8, White, true},
-        {D6, D5, D8, Black, true},
+        {D6, D5, D8, White, true},  {D6, D5, D8, Black, true},
         {D5, D4, D7, White, false},  // opposition: a draw
-        {D5, D4, D7, Black, true},
-        {D4, D2, D6, White, true},
+        {D5, D4, D7, Black, true},  {D4, D2, D6, White, true},
         {A8, A7, C7, White, false},  // the king is shut in front of its pawn
         {A6, A5, A8, White, false},  // rook pawn with the king in the corner
-        {A6, A5, A8, Black, false},
-        {C6, C7, C8, Black, false},  // stalemate
-        {B6, C6, H1, White, true},   // the black king is far away
+        {A6, A5, A8, Black, false}, {C6, C7, C8, Black, false},  // stalemate
+        {B6, C6, H1, White, true},                               // the black king is far away
     };
     for (const KpkCase &c : cases)
         EXPECT_EQ(kpk_probe(c.white_king, c.pawn, c.black_king, c.side_to_move), c.win)

@@ -42,10 +42,10 @@ class Symmetry : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         init_eval_test_tables();
-        for (int i = 0; i < 100; i++)
-            saved_table_[i] = KingDangerTable[i];
+        for (int i = 0; i < 100; i++) saved_table_[i] = KingDangerTable[i];
         saved_[0] = QueenContactCheckBonus, saved_[1] = QueenCheckBonus, saved_[2] = RookCheckBonus;
-        saved_[3] = BishopCheckBonus, saved_[4] = KnightCheckBonus, saved_[5] = DiscoveredCheckBonus;
+        saved_[3] = BishopCheckBonus, saved_[4] = KnightCheckBonus,
+        saved_[5] = DiscoveredCheckBonus;
         saved_[6] = MateThreatBonus, saved_[7] = SpaceWeight;
         saved_[8] = KingSafetyWeight[White], saved_[9] = KingSafetyWeight[Black];
         if (GetParam() >= 1) {
@@ -57,16 +57,17 @@ protected:
             // king-danger term is live. Chess960 turns on the corner
             // bishop term.
             QueenContactCheckBonus = 3, QueenCheckBonus = 2, RookCheckBonus = 1;
-            BishopCheckBonus = 1, KnightCheckBonus = 1, DiscoveredCheckBonus = 3, MateThreatBonus = 3;
+            BishopCheckBonus = 1, KnightCheckBonus = 1, DiscoveredCheckBonus = 3,
+            MateThreatBonus = 3;
             Chess960Mode = true;
         }
     }
     void TearDown() override {
         Chess960Mode = false;
-        for (int i = 0; i < 100; i++)
-            KingDangerTable[i] = saved_table_[i];
+        for (int i = 0; i < 100; i++) KingDangerTable[i] = saved_table_[i];
         QueenContactCheckBonus = saved_[0], QueenCheckBonus = saved_[1], RookCheckBonus = saved_[2];
-        BishopCheckBonus = saved_[3], KnightCheckBonus = saved_[4], DiscoveredCheckBonus = saved_[5];
+        BishopCheckBonus = saved_[3], KnightCheckBonus = saved_[4],
+        DiscoveredCheckBonus = saved_[5];
         MateThreatBonus = saved_[6], SpaceWeight = saved_[7];
         KingSafetyWeight[White] = saved_[8], KingSafetyWeight[Black] = saved_[9];
     }
