@@ -74,44 +74,45 @@ Move MoveSelector::next_move() {
         if (current_phase == PhaseStop) return MoveNone;
         current_phase = PhaseTable[++phase_index];
         switch (current_phase) {
-        case PhaseTTMove:
-            if (tt_move != MoveNone && validate_move(position, tt_move) != MoveNone) return tt_move;
-            break;
-        case PhaseMateKiller:
-            if (mate_killer != MoveNone && validate_move(position, mate_killer) != MoveNone)
-                return mate_killer;
-            break;
-        case PhaseGoodCaptures:
-            move_count = generate_captures(position, moves);
-            score_captures();
-            moves_picked = 0;
-            break;
-        case PhaseBadCaptures:
-            bad_captures_picked = 0;
-            break;
-        case PhaseNonCaptures:
-            move_count = generate_quiet_moves(position, moves);
-            score_non_captures();
-            moves_picked = 0;
-            break;
-        case PhaseEvasions:
-            move_count = generate_check_evasions(position, moves);
-            score_evasions();
-            moves_picked = 0;
-            break;
-        case PhaseQCaptures:
-            move_count = generate_captures(position, moves);
-            score_qcaptures();
-            moves_picked = 0;
-            break;
-        case PhaseQChecks:
-            move_count = generate_quiet_checks(position, moves);
-            moves_picked = 0;
-            break;
-        default:
-            // The unused codes 4 and 5 end the sequence like a stop.
-            current_phase = PhaseStop;
-            return MoveNone;
+            case PhaseTTMove:
+                if (tt_move != MoveNone && validate_move(position, tt_move) != MoveNone)
+                    return tt_move;
+                break;
+            case PhaseMateKiller:
+                if (mate_killer != MoveNone && validate_move(position, mate_killer) != MoveNone)
+                    return mate_killer;
+                break;
+            case PhaseGoodCaptures:
+                move_count = generate_captures(position, moves);
+                score_captures();
+                moves_picked = 0;
+                break;
+            case PhaseBadCaptures:
+                bad_captures_picked = 0;
+                break;
+            case PhaseNonCaptures:
+                move_count = generate_quiet_moves(position, moves);
+                score_non_captures();
+                moves_picked = 0;
+                break;
+            case PhaseEvasions:
+                move_count = generate_check_evasions(position, moves);
+                score_evasions();
+                moves_picked = 0;
+                break;
+            case PhaseQCaptures:
+                move_count = generate_captures(position, moves);
+                score_qcaptures();
+                moves_picked = 0;
+                break;
+            case PhaseQChecks:
+                move_count = generate_quiet_checks(position, moves);
+                moves_picked = 0;
+                break;
+            default:
+                // The unused codes 4 and 5 end the sequence like a stop.
+                current_phase = PhaseStop;
+                return MoveNone;
         }
     }
 }
@@ -139,64 +140,67 @@ int MoveSelector::best_index(int first) {
 
 Move MoveSelector::pick_from_phase() {
     switch (phase()) {
-    case PhaseGoodCaptures:
-        while (moves_picked < move_count) {
-            // Losing captures are set aside for after the quiet moves.
-            int best = moves_picked, best_score = WorstScore;
-            for (int i = moves_picked; i < move_count;) {
-                if (moves[i].score < 0) {
-                    bad_captures[bad_capture_count++] = moves[i];
-                    moves[i] = moves[--move_count];
-                    continue;
+        case PhaseGoodCaptures:
+            while (moves_picked < move_count) {
+                // Losing captures are set aside for after the quiet moves.
+                int best = moves_picked, best_score = WorstScore;
+                for (int i = moves_picked; i < move_count;) {
+                    if (moves[i].score < 0) {
+                        bad_captures[bad_capture_count++] = moves[i];
+                        moves[i] = moves[--move_count];
+                        continue;
+                    }
+                    if (moves[i].score > best_score) {
+                        best = i;
+                        best_score = moves[i].score;
+                    }
+                    i++;
                 }
-                if (moves[i].score > best_score) {
-                    best = i;
-                    best_score = moves[i].score;
-                }
-                i++;
+                if (moves_picked >= move_count) break;
+                std::swap(moves[best], moves[moves_picked]);
+                Move m = moves[moves_picked++].move;
+                if (m != tt_move && m != mate_killer && legal_given_pins(position, m, pinned))
+                    return m;
             }
-            if (moves_picked >= move_count) break;
-            std::swap(moves[best], moves[moves_picked]);
-            Move m = moves[moves_picked++].move;
-            if (m != tt_move && m != mate_killer && legal_given_pins(position, m, pinned)) return m;
-        }
-        return MoveNone;
-    case PhaseBadCaptures:
-        while (bad_captures_picked < bad_capture_count) {
-            Move m = bad_captures[bad_captures_picked++].move;
-            if (m != tt_move && m != mate_killer && legal_given_pins(position, m, pinned)) return m;
-        }
-        return MoveNone;
-    case PhaseNonCaptures:
-        while (moves_picked < move_count) {
-            if (pv_node || moves_picked < NonPVSortedMoves)
+            return MoveNone;
+        case PhaseBadCaptures:
+            while (bad_captures_picked < bad_capture_count) {
+                Move m = bad_captures[bad_captures_picked++].move;
+                if (m != tt_move && m != mate_killer && legal_given_pins(position, m, pinned))
+                    return m;
+            }
+            return MoveNone;
+        case PhaseNonCaptures:
+            while (moves_picked < move_count) {
+                if (pv_node || moves_picked < NonPVSortedMoves)
+                    std::swap(moves[best_index(moves_picked)], moves[moves_picked]);
+                Move m = moves[moves_picked++].move;
+                if (m != tt_move && m != mate_killer && legal_given_pins(position, m, pinned))
+                    return m;
+            }
+            return MoveNone;
+        case PhaseEvasions:
+            if (moves_picked < move_count) {
                 std::swap(moves[best_index(moves_picked)], moves[moves_picked]);
-            Move m = moves[moves_picked++].move;
-            if (m != tt_move && m != mate_killer && legal_given_pins(position, m, pinned)) return m;
-        }
-        return MoveNone;
-    case PhaseEvasions:
-        if (moves_picked < move_count) {
-            std::swap(moves[best_index(moves_picked)], moves[moves_picked]);
-            return moves[moves_picked++].move;
-        }
-        return MoveNone;
-    case PhaseQCaptures:
-        while (moves_picked < move_count) {
-            if (moves_picked < QSearchSortedMoves)
-                std::swap(moves[best_index(moves_picked)], moves[moves_picked]);
-            Move m = moves[moves_picked++].move;
-            if (legal_given_pins(position, m, pinned)) return m;
-        }
-        return MoveNone;
-    case PhaseQChecks:
-        while (moves_picked < move_count) {
-            Move m = moves[moves_picked++].move;
-            if (legal_given_pins(position, m, pinned)) return m;
-        }
-        return MoveNone;
-    default:
-        return MoveNone;
+                return moves[moves_picked++].move;
+            }
+            return MoveNone;
+        case PhaseQCaptures:
+            while (moves_picked < move_count) {
+                if (moves_picked < QSearchSortedMoves)
+                    std::swap(moves[best_index(moves_picked)], moves[moves_picked]);
+                Move m = moves[moves_picked++].move;
+                if (legal_given_pins(position, m, pinned)) return m;
+            }
+            return MoveNone;
+        case PhaseQChecks:
+            while (moves_picked < move_count) {
+                Move m = moves[moves_picked++].move;
+                if (legal_given_pins(position, m, pinned)) return m;
+            }
+            return MoveNone;
+        default:
+            return MoveNone;
     }
 }
 

@@ -44,7 +44,9 @@ bool WaitForStop;
 
 int elapsed_time() { return current_time() - SearchStartTime; }
 
-int clamp_to_int(long long v) { return int(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v))); }
+int clamp_to_int(long long v) {
+    return int(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v)));
+}
 
 std::string line_text(const Move *line) {
     std::string text;
@@ -197,8 +199,9 @@ void iterative_deepening(const Position &root, const Move *search_moves) {
         if (!NoTimeManagement.load(Relaxed)) {
             int elapsed = elapsed_time();
             bool stop = false;
-            if (it >= 6 && (RootMoves.count == 1 || (std::abs(value) >= MateScoreBound &&
-                                                     std::abs(ValueByIteration[it - 1]) >= MateScoreBound)))
+            if (it >= 6 &&
+                (RootMoves.count == 1 || (std::abs(value) >= MateScoreBound &&
+                                          std::abs(ValueByIteration[it - 1]) >= MateScoreBound)))
                 stop = true;
             if (it >= 8 && EasyMove == best && RootMoves.count > 0) {
                 uint64_t first = RootMoves.moves[0].cumulative_nodes, total = total_nodes();
@@ -208,9 +211,9 @@ void iterative_deepening(const Position &root, const Move *search_moves) {
             }
             // An unstable best move earns extra time.
             if (it >= 6 && it <= 50)
-                ExtraSearchTime =
-                    clamp_to_int((long long)BestMoveChangesByIteration[it] * (TargetSearchTime / 2) +
-                                 (long long)BestMoveChangesByIteration[it - 1] * (TargetSearchTime / 3));
+                ExtraSearchTime = clamp_to_int(
+                    (long long)BestMoveChangesByIteration[it] * (TargetSearchTime / 2) +
+                    (long long)BestMoveChangesByIteration[it - 1] * (TargetSearchTime / 3));
             if (elapsed > time_budget() * 80 / 128 || stop) {
                 if (!PonderSearch.load(Relaxed)) break;
                 StopOnPonderhit = true;
@@ -261,8 +264,9 @@ TimePlan allocate_time(int time, int increment, int moves_to_go, bool pondering_
         maximum = std::min(4 * t / moves_to_go, t / 3);
     }
     if (pondering_enabled) target = std::min(target + target / 4, maximum);
-    long long cap = t > ClockSafetyMargin + MinimumPlannedTime ? t - ClockSafetyMargin
-                                                               : std::min<long long>(t, MinimumPlannedTime);
+    long long cap = t > ClockSafetyMargin + MinimumPlannedTime
+                        ? t - ClockSafetyMargin
+                        : std::min<long long>(t, MinimumPlannedTime);
     return {clamp_to_int(std::min(target, cap)), clamp_to_int(std::min(maximum, cap))};
 }
 
@@ -304,7 +308,8 @@ void think(Position &pos, bool infinite, bool ponder, int time, int increment, i
     // 4. Parameters, weights, log, threads.
     read_search_parameters();
     Chess960Mode = get_option_bool("UCI_Chess960");
-    if (get_option_bool("Use Search Log")) open_search_log(get_option_string("Search Log Filename"));
+    if (get_option_bool("Use Search Log"))
+        open_search_log(get_option_string("Search Log Filename"));
     read_eval_weights(pos.side_to_move);
     int threads = std::max(1, std::min(get_option_clamped("Threads"), available_search_threads()));
     if (threads != ActiveThreads) {
@@ -313,8 +318,7 @@ void think(Position &pos, bool infinite, bool ponder, int time, int increment, i
     }
 
     // 5-6.
-    if (search_log_is_open())
-        log_search_start(pos, infinite, ponder, time, increment, moves_to_go);
+    if (search_log_is_open()) log_search_start(pos, infinite, ponder, time, increment, moves_to_go);
     wake_sleeping_threads();
 
     // 7-8. Time and limits.

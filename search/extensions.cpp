@@ -23,18 +23,18 @@ bool is_slider(Piece p) {
 // Squares attacked by piece p standing on s, with occupancy occ.
 Bitboard attacks_of(Piece p, Square s, Bitboard occ) {
     switch (type_of(p)) {
-    case Pawn:
-    case Knight:
-    case King:
-        return StepAttacks[p][s];
-    case Bishop:
-        return bishop_attacks(s, occ);
-    case Rook:
-        return rook_attacks(s, occ);
-    case Queen:
-        return queen_attacks(s, occ);
-    default:
-        return 0;
+        case Pawn:
+        case Knight:
+        case King:
+            return StepAttacks[p][s];
+        case Bishop:
+            return bishop_attacks(s, occ);
+        case Rook:
+            return rook_attacks(s, occ);
+        case Queen:
+            return queen_attacks(s, occ);
+        default:
+            return 0;
     }
 }
 

@@ -1,5 +1,3 @@
-#include "search/tree.h"
-
 #include <algorithm>
 
 #include "core/queries.h"
@@ -7,6 +5,7 @@
 #include "movegen/move_selector.h"
 #include "search/extensions.h"
 #include "search/search.h"
+#include "search/tree.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "search/tree.h"
+#include "search/search.h"
 
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include "movegen/history.h"
 #include "movegen/move_selector.h"
 #include "search/extensions.h"
-#include "search/search.h"
 #include "search/thread.h"
+#include "search/tree.h"
 #include "search/tt.h"
 
 namespace {
@@ -112,7 +112,8 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
         if (move == MoveNone) break;
 
         bool single_reply = check && mp.move_count == 1;
-        bool gives = gives_check(pos, move, candidates);
+        // Whether the move checks matters here only for the extension.
+        bool gives = CheckExtension[1] != 0 && gives_check(pos, move, candidates);
         bool capture = capture_or_en_passant(pos, move);
         bool passed = passed_pawn_move(pos, move);
         searched[move_count++] = move;
@@ -122,6 +123,7 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
 
         UndoState u;
         make_move(pos, move, u, candidates);
+        if (new_depth >= OnePly) tt_prefetch(pos.key);
         Value value;
         if (move_count == 1) {
             value = -search_pv(pos, ss, -beta, -alpha, new_depth, ply + 1, thread);
@@ -161,8 +163,8 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
         }
 
         if (ActiveThreads > 1 && best_value < beta && may_split(thread, depth) &&
-            split(pos, ss, ply, alpha, beta, best_value, depth, move_count, mp, candidates,
-                  thread, true))
+            split(pos, ss, ply, alpha, beta, best_value, depth, move_count, mp, candidates, thread,
+                  true))
             break;
     }
 
@@ -220,6 +222,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
         s.current_move = MoveNull;
         UndoState u;
         make_null_move(pos, u);
+        tt_prefetch(pos.key);
         Value null_value =
             -search(pos, ss, 1 - beta, depth - NullMoveReduction, ply + 1, false, thread);
         unmake_null_move(pos, u);
@@ -227,7 +230,8 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
         if (null_value >= beta) {
             if (depth < NullVerificationDepth) return beta;
             // Guard against zugzwang: the same node without null move.
-            if (search(pos, ss, beta, depth - NullVerificationReduction, ply, false, thread) >= beta)
+            if (search(pos, ss, beta, depth - NullVerificationReduction, ply, false, thread) >=
+                beta)
                 return beta;
         } else {
             // Passing lost at once to a mate: something is badly wrong here.
@@ -262,7 +266,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
         if (move == MoveNone) break;
 
         bool single_reply = check && mp.move_count == 1;
-        bool gives = gives_check(pos, move, candidates);
+        bool gives = CheckExtension[0] != 0 && gives_check(pos, move, candidates);
         bool capture = capture_or_en_passant(pos, move);
         bool passed = passed_pawn_move(pos, move);
         searched[move_count++] = move;
@@ -290,6 +294,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
 
         UndoState u;
         make_move(pos, move, u, candidates);
+        if (new_depth >= OnePly) tt_prefetch(pos.key);
         Value value = beta;
         if (depth >= LmrDepth && move_count >= FullDepthMoves[0] &&
             reducible(s, move, ext, capture, passed)) {

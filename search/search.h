@@ -18,8 +18,8 @@ extern int SearchStartTime;
 
 // One "go": book, options, time budget, iterative deepening, "bestmove".
 // search_moves is ended by MoveNone (empty = every legal move).
-void think(Position &pos, bool infinite, bool ponder, int time, int increment,
-           int moves_to_go, int depth, int nodes, int move_time, const Move *search_moves);
+void think(Position &pos, bool infinite, bool ponder, int time, int increment, int moves_to_go,
+           int depth, int nodes, int move_time, const Move *search_moves);
 
 // "ponderhit" received during the search.
 void on_ponderhit();

@@ -17,11 +17,15 @@ void init_threads() {
     tt_set_size(32);
 }
 
-void stop_threads() {
-    AllThreadsShouldExit = true;
-}
+void stop_threads() { AllThreadsShouldExit = true; }
 
-void wake_sleeping_threads() {}
+void wake_sleeping_threads() {
+    if (ActiveThreads < 2) return;
+    for (int t = 1; t < ActiveThreads; t++) {
+        Threads[t].idle = true;
+        Threads[t].work_is_waiting = false;
+    }
+}
 
 int available_search_threads() { return 1; }
 

@@ -26,6 +26,6 @@ bool idle_thread_exists(int master);
 // Offers the node's remaining moves to idle threads. On success the
 // node's alpha, beta and best value hold the split point's results and
 // the node leaves its move loop.
-bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta,
-           Value &best_value, Depth depth, int &move_count, MoveSelector &selector,
-           Bitboard check_candidates, int master, bool pv_node);
+bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta, Value &best_value,
+           Depth depth, int &move_count, MoveSelector &selector, Bitboard check_candidates,
+           int master, bool pv_node);

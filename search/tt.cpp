@@ -31,9 +31,7 @@ Move data_move(uint64_t d) { return Move(d & 0x1FFFF); }
 int data_generation(uint64_t d) { return int(d >> 23) & 0x1FF; }
 Depth data_depth(uint64_t d) { return int16_t(uint16_t(d >> 48)); }
 
-TranspositionCluster &cluster_of(Key key) {
-    return Clusters[uint32_t(key) & (ClusterCount - 1)];
-}
+TranspositionCluster &cluster_of(Key key) { return Clusters[uint32_t(key) & (ClusterCount - 1)]; }
 
 }  // namespace
 
@@ -85,6 +83,8 @@ bool tt_retrieve(Key key, TTEntryData &found) {
     }
     return false;
 }
+
+void tt_prefetch(Key key) { __builtin_prefetch(&cluster_of(key)); }
 
 void tt_store(Key key, Move move, Value value, Depth depth, int type) {
     TranspositionEntry *entries = cluster_of(key).entries;

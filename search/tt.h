@@ -54,6 +54,9 @@ uint64_t tt_cluster_count_for(int mb);
 void tt_clear();
 void tt_new_search();
 bool tt_retrieve(Key key, TTEntryData &found);
+// Starts loading the cluster of key into the cache, so that a probe soon
+// after does not wait for memory.
+void tt_prefetch(Key key);
 void tt_store(Key key, Move move, Value value, Depth depth, int type);
 // Per-mille estimate of the share of entries written in this search.
 int tt_full();

@@ -164,7 +164,8 @@ int main(int argc, char *argv[]) {
                 m = list[rng() % unsigned(n)].move;
             } else {
                 Engine &e = side[pos.side_to_move];
-                send(e, "position fen " + std::string(fen) + (moves.empty() ? "" : " moves" + moves));
+                send(e,
+                     "position fen " + std::string(fen) + (moves.empty() ? "" : " moves" + moves));
                 send(e, "go wtime " + std::to_string(clock[White]) + " btime " +
                             std::to_string(clock[Black]) + " winc " + std::to_string(increment) +
                             " binc " + std::to_string(increment));
@@ -203,9 +204,12 @@ int main(int argc, char *argv[]) {
         }
         for (Engine &e : side) stop(e);
         total_plies += ply;
-        if (result == "mate") decisive++;
-        else if (result == "ply cap") capped++;
-        else if (result != "failure") drawn++;
+        if (result == "mate")
+            decisive++;
+        else if (result == "ply cap")
+            capped++;
+        else if (result != "failure")
+            drawn++;
         std::printf("game %d: %s after %d plies\n", g + 1, result.c_str(), ply);
         std::fflush(stdout);
     }

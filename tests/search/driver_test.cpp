@@ -20,7 +20,7 @@ TEST(TimeAllocation, TableRows) {
         {10000, 3000, 0, false, 3333, 2900},
         {10000, 3000, 0, true, 2900, 2900},  // pondering bonus capped by the maximum
         {30000, 0, 1, false, 15000, 15000},
-        {400, 0, 1, false, 200, -100},  // stops at the first poll of iteration 2
+        {400, 0, 1, false, 200, -100},      // stops at the first poll of iteration 2
         {90000, 0, 40, false, 4500, 9000},  // divided by 20, not 40
         {90000, 0, 3, false, 30000, 30000},
         {90000, 0, 2, false, 45000, 30000},
@@ -67,9 +67,9 @@ TEST(ScoreText, CentipawnsAndMates) {
         Value v;
         const char *text;
     } cases[] = {
-        {29999, "mate 1"},  {-29998, "mate -1"}, {29800, "mate 100"}, {29799, "cp 14607"},
-        {-29800, "mate -100"}, {0, "cp 0"},     {204, "cp 100"},     {-203, "cp -99"},
-        {29997, "mate 2"},  {-30000, "mate 0"},  {102, "cp 50"},
+        {29999, "mate 1"},     {-29998, "mate -1"}, {29800, "mate 100"}, {29799, "cp 14607"},
+        {-29800, "mate -100"}, {0, "cp 0"},         {204, "cp 100"},     {-203, "cp -99"},
+        {29997, "mate 2"},     {-30000, "mate 0"},  {102, "cp 50"},
     };
     for (const Case &c : cases) EXPECT_EQ(score_to_uci(c.v), c.text) << c.v;
 }

@@ -62,8 +62,8 @@ TEST_F(Extensions, NeverMoreThanTwoHalfPlies) {
     EXPECT_EQ(extension(pos, m, true, true, true, true), 2);
     EXPECT_EQ(extension(pos, m, false, true, true, true), 2);
     CheckExtension[1] = 1;
-    for (Depth *table : {SingleReplyExtension, PawnPushTo7thExtension, PassedPawnExtension,
-                         MateThreatExtension})
+    for (Depth *table :
+         {SingleReplyExtension, PawnPushTo7thExtension, PassedPawnExtension, MateThreatExtension})
         table[1] = 0;
     EXPECT_EQ(extension(pos, m, true, true, false, false), 1);
 }

@@ -70,7 +70,8 @@ TEST_F(MoveSelection, EvasionsComeInScoreOrder) {
     // every evasion.
     for (Depth d : {6, 0, -4}) {
         MoveSelector mp(pos, false, tt, MoveNone, MoveNone, MoveNone, d);
-        std::vector<std::string> expected = {"e1d2", "c3e4", "e1f1", "c3e2", "e1f2", "e1d1", "h4e4"};
+        std::vector<std::string> expected = {"e1d2", "c3e4", "e1f1", "c3e2",
+                                             "e1f2", "e1d1", "h4e4"};
         EXPECT_EQ(drain(mp), expected) << d;
     }
 }
@@ -103,7 +104,8 @@ TEST_F(MoveSelection, MainSearchOrder) {
     EXPECT_EQ(sorted, sorted_legal(pos)) << "every legal move exactly once";
     ASSERT_GE(got.size(), 9u);
     std::vector<std::string> head(got.begin(), got.begin() + 7);
-    std::vector<std::string> expected_head = {"e1d1", "f3f7", "c3b5", "f3h5", "e1f2", "f3g4", "f3h3"};
+    std::vector<std::string> expected_head = {"e1d1", "f3f7", "c3b5", "f3h5",
+                                              "e1f2", "f3g4", "f3h3"};
     EXPECT_EQ(head, expected_head);
     // The two losing captures come after every quiet move.
     std::vector<std::string> tail(got.end() - 2, got.end());

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
+#include <sstream>
 
 #include "core/notation.h"
 #include "core/queries.h"
@@ -94,7 +94,7 @@ TEST_F(SearchResults, TheMatedSideSeesItsMate) {
 }
 
 TEST_F(SearchResults, NoLegalMoveAtTheRoot) {
-    for (const char *fen : {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1",    // checkmate
+    for (const char *fen : {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1",     // checkmate
                             "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}) {  // stalemate
         std::vector<std::string> lines = think_lines(position_from(fen), depth(4));
         ASSERT_FALSE(lines.empty());
@@ -104,7 +104,8 @@ TEST_F(SearchResults, NoLegalMoveAtTheRoot) {
     // With the clock running, the mate-score rule ends it after iteration 6.
     ThinkLimits clock;
     clock.time = 600000;
-    std::vector<std::string> lines = think_lines(position_from("7k/6Q1/6K1/8/8/8/8/8 b - - 0 1"), clock);
+    std::vector<std::string> lines =
+        think_lines(position_from("7k/6Q1/6K1/8/8/8/8/8 b - - 0 1"), clock);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "info depth 6"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "info depth 7"), 0);
     EXPECT_EQ(lines.back(), "bestmove (none)");
@@ -162,14 +163,28 @@ TEST_F(SearchResults, StopBeforeTheFirstRootMoveIsDoneStillAnswers) {
     find_legal_move(pos, best_move_text(lines));
 }
 
-std::vector<std::string> without_clock_figures(std::vector<std::string> lines) {
-    static const std::regex figures(" (time|nps) [0-9]+");
-    for (std::string &line : lines) line = std::regex_replace(line, figures, "");
-    return lines;
+// Drops the words that depend on the clock: the numbers after "time"
+// and "nps".
+std::vector<std::string> without_clock_figures(const std::vector<std::string> &lines) {
+    std::vector<std::string> out;
+    for (const std::string &line : lines) {
+        std::istringstream words(line);
+        std::string kept, w;
+        while (words >> w) {
+            if (w == "time" || w == "nps") {
+                words >> w;
+                continue;
+            }
+            kept += w + " ";
+        }
+        out.push_back(kept);
+    }
+    return out;
 }
 
 TEST_F(SearchResults, SameSearchSameAnswer) {
-    Position pos = position_from("r1bq1r1k/1pp1n1pp/1p1p4/4p2Q/4Pp2/1BNP4/PPP2PPP/3R1RK1 w - - 2 14");
+    Position pos =
+        position_from("r1bq1r1k/1pp1n1pp/1p1p4/4p2Q/4Pp2/1BNP4/PPP2PPP/3R1RK1 w - - 2 14");
     std::vector<std::string> first = without_clock_figures(think_lines(pos, depth(7)));
     uint64_t nodes = total_nodes();
     reset_search_memory();

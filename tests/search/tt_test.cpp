@@ -36,7 +36,7 @@ TEST(TranspositionSize, ClusterCountIsLargestPowerOfTwoThatFits) {
     struct Case {
         int mb;
         uint64_t clusters;
-    } cases[] = {{32, 524288},  {4, 65536},  {100, 1048576}, {1024, 16777216},
+    } cases[] = {{32, 524288},     {4, 65536}, {100, 1048576}, {1024, 16777216},
                  {4096, 67108864}, {1, 16384}, {0, 512},       {-5, 512}};
     for (const Case &c : cases) EXPECT_EQ(tt_cluster_count_for(c.mb), c.clusters) << c.mb;
 }
@@ -147,7 +147,7 @@ TEST(MateDistance, StoredRelativeToTheNode) {
         int ply;
         Value stored;
     } cases[] = {{29990, 5, 29995}, {-29990, 5, -29995}, {29900, 3, 29903}, {-29900, 3, -29903},
-                 {29899, 9, 29899}, {-29899, 9, -29899}, {0, 40, 0},         {ValueNone, 2, 30004}};
+                 {29899, 9, 29899}, {-29899, 9, -29899}, {0, 40, 0},        {ValueNone, 2, 30004}};
     for (const Case &c : cases) EXPECT_EQ(value_to_tt(c.v, c.ply), c.stored) << c.v;
     EXPECT_EQ(value_from_tt(29995, 7), 29988);
     EXPECT_EQ(value_from_tt(-29995, 7), -29988);

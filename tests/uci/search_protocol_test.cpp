@@ -1,0 +1,398 @@
+// Searches driven through the UCI loop: stopping, quitting, pondering,
+// clocks, MultiPV, self-play and the benchmark mode, as a GUI sees them.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/notation.h"
+#include "core/position.h"
+#include "core/queries.h"
+#include "engine_process.h"
+#include "front_end_init.h"
+#include "movegen/movegen.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char *BenchPosition =
+    "r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - - 7 16";
+
+bool starts_with(const std::string &line, const std::string &prefix) {
+    return line.compare(0, prefix.size(), prefix) == 0;
+}
+
+int count_starting(const Lines &lines, const std::string &prefix) {
+    return int(std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string &l) { return starts_with(l, prefix); }));
+}
+
+std::string word_after(const std::string &line, const std::string &key) {
+    std::istringstream words(line);
+    for (std::string w; words >> w;)
+        if (w == key && (words >> w)) return w;
+    return "";
+}
+
+// An engine with its banner read, the book off and a small table.
+struct Session {
+    EngineProcess engine;
+    Session() {
+        EXPECT_TRUE(start_engine(engine));
+        std::string banner;
+        EXPECT_TRUE(next_line(engine, banner));
+        send_line(engine, "setoption name OwnBook value false");
+        send_line(engine, "setoption name Hash value 16");
+    }
+    void send(const std::string &line) { send_line(engine, line); }
+    // Lines up to and including the first that starts with prefix.
+    Lines until(const std::string &prefix, int timeout_ms = EngineTimeoutMs) {
+        Lines seen;
+        EXPECT_TRUE(wait_for_line(engine, prefix, &seen, timeout_ms)) << "waiting for " << prefix;
+        return seen;
+    }
+    // Whatever arrives within ms, which must not contain prefix.
+    void expect_silence(const std::string &prefix, int ms) {
+        std::string line;
+        auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            int left =
+                int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                        .count());
+            if (left <= 0 || !next_line(engine, line, left)) return;
+            EXPECT_FALSE(starts_with(line, prefix)) << line;
+        }
+    }
+};
+
+Move legal_move_named(const Position &pos, const std::string &text) {
+    MoveListEntry list[MaxMoves];
+    int n = collect_legal_moves(pos, list);
+    for (int i = 0; i < n; i++)
+        if (move_to_uci(list[i].move) == text) return list[i].move;
+    return MoveNone;
+}
+
+bool legal_in(const std::string &fen, const std::string &move) {
+    init_front_end_tables();
+    Position pos;
+    set_from_fen(pos, fen);
+    return legal_move_named(pos, move) != MoveNone;
+}
+
+TEST(SearchProtocol, StopEndsAnInfiniteSearch) {
+    // Any line that begins with the four letters stops the search.
+    for (const char *stop : {"stop", "stopping now"}) {
+        Session s;
+        s.send(std::string("position fen ") + BenchPosition);
+        s.send("go infinite");
+        s.until("info depth 3");
+        s.send(stop);
+        Lines seen = s.until("bestmove");
+        EXPECT_EQ(count_starting(seen, "info nodes "), 1) << stop;
+        EXPECT_TRUE(legal_in(BenchPosition, word_after(seen.back(), "bestmove"))) << seen.back();
+        s.send("isready");
+        s.until("readyok");
+        close_input(s.engine);
+        EXPECT_EQ(wait_exit(s.engine), 0);
+    }
+}
+
+TEST(SearchProtocol, QuitOrEndOfInputDuringASearch) {
+    for (bool quit : {true, false}) {
+        Session s;
+        s.send(std::string("position fen ") + BenchPosition);
+        s.send("go infinite");
+        s.until("info depth 3");
+        if (quit) s.send("quit");
+        close_input(s.engine);
+        EXPECT_EQ(wait_exit(s.engine), 0);
+        Lines rest = remaining_lines(s.engine);
+        ASSERT_FALSE(rest.empty());
+        EXPECT_TRUE(starts_with(rest.back(), "bestmove ")) << rest.back();
+        EXPECT_EQ(count_starting(rest, "bestmove "), 1);
+    }
+}
+
+TEST(SearchProtocol, IsReadyIsAnsweredDuringASearch) {
+    Session s;
+    s.send(std::string("position fen ") + BenchPosition);
+    s.send("go infinite");
+    s.until("info depth 2");
+    s.send("isready");
+    Lines seen = s.until("readyok");
+    EXPECT_EQ(count_starting(seen, "bestmove"), 0);
+    s.send("stop");
+    s.until("bestmove");
+}
+
+TEST(SearchProtocol, PonderWaitHoldsTheAnswer) {
+    Session s;
+    s.send("position startpos");
+    s.send("go ponder depth 2");
+    s.until("info depth 2 score");
+    // Finished, but "bestmove" waits for "ponderhit" or an exact "stop".
+    s.send("stop ");
+    s.send("isready");
+    s.until("readyok");
+    s.expect_silence("bestmove", 300);
+    s.send("stop");
+    Lines seen = s.until("bestmove");
+    EXPECT_EQ(count_starting(seen, "info nodes "), 0) << "only the bestmove line follows the wait";
+
+    s.send("go ponder depth 2");
+    s.until("info depth 2 score");
+    s.expect_silence("bestmove", 200);
+    s.send("ponderhit");
+    s.until("bestmove");
+
+    // "quit" ends a ponder wait without an answer.
+    s.send("go ponder depth 2");
+    s.until("info depth 2 score");
+    s.send("quit");
+    EXPECT_EQ(wait_exit(s.engine), 0);
+    EXPECT_EQ(count_starting(remaining_lines(s.engine), "bestmove"), 0);
+}
+
+TEST(SearchProtocol, PonderhitHandsTheSearchToTheClock) {
+    Session s;
+    s.send(std::string("position fen ") + BenchPosition);
+    s.send("go ponder wtime 2000 btime 2000");
+    s.until("info depth 3");
+    s.expect_silence("bestmove", 300);
+    auto hit = Clock::now();
+    s.send("ponderhit");
+    Lines seen = s.until("bestmove", 5000);
+    auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - hit).count();
+    EXPECT_LT(spent, 2000);
+    EXPECT_TRUE(legal_in(BenchPosition, word_after(seen.back(), "bestmove")));
+}
+
+TEST(SearchProtocol, InfiniteAnalysisWaitsForStopEvenWhenDone) {
+    Session s;
+    s.send("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    s.send("go infinite");
+    Lines seen = s.until("info depth 100 score");
+    EXPECT_EQ(word_after(seen.back(), "mate"), "1");
+    s.expect_silence("bestmove", 300);
+    s.send("stop");
+    EXPECT_EQ(s.until("bestmove").back(), "bestmove a1a8");
+    // A move time is no infinite analysis: it answers by itself.
+    s.send("go movetime 60000");
+    s.until("bestmove", 10000);
+}
+
+TEST(SearchProtocol, OddGoNumbersAnswerWithALegalMove) {
+    Session s;
+    s.send(std::string("position fen ") + BenchPosition);
+    for (const char *go :
+         {"go nodes 1", "go movetime 1", "go depth 1", "go wtime -5 btime -5", "go movetime -20",
+          "go nodes -3", "go depth -2", "go movestogo -1 wtime 100", "go wtime 50 winc 100000",
+          "go depth 2 nodes 0 movetime 0"}) {
+        s.send(go);
+        Lines seen = s.until("bestmove", 10000);
+        EXPECT_TRUE(legal_in(BenchPosition, word_after(seen.back(), "bestmove"))) << go;
+    }
+    // A depth beyond reach is simply never reached.
+    s.send("go depth 1000");
+    s.until("info depth 4");
+    s.send("stop");
+    EXPECT_TRUE(legal_in(BenchPosition, word_after(s.until("bestmove").back(), "bestmove")));
+}
+
+TEST(SearchProtocol, StopRightAfterGoStillAnswersWithAMove) {
+    Session s;
+    s.send(std::string("position fen ") + BenchPosition);
+    for (int i = 0; i < 5; i++) {
+        s.send("go infinite");
+        s.send("stop");
+        Lines seen = s.until("bestmove");
+        EXPECT_TRUE(legal_in(BenchPosition, word_after(seen.back(), "bestmove"))) << seen.back();
+    }
+}
+
+TEST(SearchProtocol, MultiPVWithFewerMovesThanLines) {
+    // Black has exactly two legal moves, Kg8 and Kh7.
+    const std::string two = "7k/8/5K2/8/8/8/8/R7 b - - 0 1";
+    init_front_end_tables();
+    Position pos;
+    MoveListEntry list[MaxMoves];
+    set_from_fen(pos, two);
+    ASSERT_EQ(collect_legal_moves(pos, list), 2);
+
+    Session s;
+    s.send("setoption name MultiPV value 3");
+    s.send("position fen " + two);
+    s.send("go depth 4");
+    Lines seen = s.until("bestmove");
+    EXPECT_GT(count_starting(seen, "info multipv 1 "), 0);
+    EXPECT_EQ(count_starting(seen, "info multipv 1 "), count_starting(seen, "info multipv 2 "));
+    EXPECT_EQ(count_starting(seen, "info multipv 3 "), 0);
+    // Two lines after each root move searched, iterations 2 to 4.
+    EXPECT_EQ(count_starting(seen, "info multipv "), 2 * 2 * 3);
+    EXPECT_TRUE(legal_in(two, word_after(seen.back(), "bestmove")));
+}
+
+TEST(SearchProtocol, GameClockIsNeverExceeded) {
+    init_front_end_tables();
+    Session s;
+    Position pos;
+    set_from_fen(pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    std::string moves;
+    int clock[2] = {1500, 1500};
+    for (int ply = 0; ply < 24; ply++) {
+        s.send("position startpos" + (moves.empty() ? "" : " moves" + moves));
+        s.send("go wtime " + std::to_string(clock[White]) + " btime " +
+               std::to_string(clock[Black]));
+        auto t0 = Clock::now();
+        Lines seen = s.until("bestmove", 10000);
+        int spent =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+        Color us = pos.side_to_move;
+        clock[us] -= spent;
+        ASSERT_GT(clock[us], 0) << "ply " << ply << " took " << spent << " ms";
+        Move m = legal_move_named(pos, word_after(seen.back(), "bestmove"));
+        ASSERT_NE(m, MoveNone) << seen.back();
+        UndoState u;
+        make_move(pos, m, u);
+        moves += " " + move_to_uci(m);
+        MoveListEntry list[MaxMoves];
+        if (collect_legal_moves(pos, list) == 0) break;
+    }
+}
+
+TEST(SearchProtocol, SelfPlayGamesStayLegal) {
+    init_front_end_tables();
+    const char *starts[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/pppq1ppp/2npbn2/4p3/4P3/2NPBN2/PPPQ1PPP/R3K2R w KQkq - 0 1",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 1",
+        "8/1P4k1/8/3p4/2P5/8/5Kp1/8 w - - 0 1",
+        "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1",
+    };
+    Session s;
+    for (const char *fen : starts) {
+        Position pos;
+        ASSERT_TRUE(set_from_fen(pos, fen));
+        std::string moves;
+        s.send("ucinewgame");
+        for (int ply = 0; ply < 80; ply++) {
+            MoveListEntry list[MaxMoves];
+            if (collect_legal_moves(pos, list) == 0 || is_drawn(pos)) break;
+            s.send(std::string("position fen ") + fen + (moves.empty() ? "" : " moves" + moves));
+            s.send("go nodes 3000");
+            Lines seen = s.until("bestmove", 10000);
+            Move m = legal_move_named(pos, word_after(seen.back(), "bestmove"));
+            ASSERT_NE(m, MoveNone) << to_fen(pos) << ": " << seen.back();
+            UndoState u;
+            make_move(pos, m, u);
+            if (pos.halfmove_clock == 0) pos.game_ply = 0;
+            moves += " " + move_to_uci(m);
+        }
+    }
+}
+
+// The clock-dependent words of an info line dropped.
+std::string without_clock(const std::string &line) {
+    std::istringstream words(line);
+    std::string kept;
+    for (std::string w; words >> w;) {
+        if (w == "time" || w == "nps") {
+            words >> w;
+            continue;
+        }
+        kept += w + " ";
+    }
+    return kept;
+}
+
+TEST(SearchProtocol, SameSearchAfterUciNewGameGivesTheSameLines) {
+    Session s;
+    Lines runs[2];
+    for (Lines &run : runs) {
+        s.send("ucinewgame");
+        s.send(std::string("position fen ") + BenchPosition);
+        s.send("go depth 8");
+        for (const std::string &line : s.until("bestmove")) run.push_back(without_clock(line));
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
+TEST(SearchProtocol, CurrentLineOnRequest) {
+    Session s;
+    s.send("setoption name UCI_ShowCurrLine value true");
+    s.send(std::string("position fen ") + BenchPosition);
+    s.send("go movetime 1300");
+    Lines seen = s.until("bestmove");
+    Lines current;
+    for (const std::string &line : seen)
+        if (starts_with(line, "info currline ")) current.push_back(line);
+    ASSERT_FALSE(current.empty());
+    // Thread 1's line: the root move and the moves below it, all legal.
+    std::istringstream words(current.front().substr(14));
+    std::string thread, move;
+    words >> thread >> move;
+    EXPECT_EQ(thread, "1");
+    EXPECT_TRUE(legal_in(BenchPosition, move)) << current.front();
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST(SearchProtocol, HashThatCannotBeHadIsFatal) {
+    // Address space limited to 1 GB: a 4096 MB table cannot be allocated.
+    std::string dir = ::testing::TempDir();
+    std::string errors = dir + "vorpelt_hash_errors.txt";
+    std::string command =
+        "ulimit -v 1000000; printf 'setoption name Hash value 4096\ngo depth 1\n' | " +
+        std::string(VORPELT_BINARY) + " > /dev/null 2> " + errors;
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(errors);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "Failed to allocate 4096 MB for transposition table.");
+    unlink(errors.c_str());
+}
+#endif
+
+TEST(SearchProtocol, BenchWritesFifteenBlocks) {
+    std::string dir = ::testing::TempDir() + "vorpelt_bench_XXXXXX";
+    ASSERT_NE(::mkdtemp(&dir[0]), nullptr);
+    {
+        std::ofstream earlier(dir + "/bench.txt");
+        earlier << "kept\n";
+    }
+    EngineProcess engine;
+    ASSERT_TRUE(start_engine(engine, {"bench", "16", "1"}, dir));
+    // Each position's search is stopped as soon as it has begun.
+    for (int i = 0; i < 15; i++) {
+        ASSERT_TRUE(wait_for_line(engine, "info depth 2")) << "position " << i + 1;
+        send_line(engine, "stop");
+        ASSERT_TRUE(wait_for_line(engine, "bestmove")) << "position " << i + 1;
+    }
+    EXPECT_EQ(wait_exit(engine), 0);
+    std::ifstream in(dir + "/bench.txt");
+    Lines log;
+    for (std::string line; std::getline(in, line);) log.push_back(line);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "kept");
+    EXPECT_EQ(count_starting(log, "Searching: "), 15);
+    EXPECT_EQ(count_starting(log, "Nodes: "), 15);
+    EXPECT_EQ(count_starting(log, "Best move: "), 15);
+    EXPECT_EQ(count_starting(log, "Ponder move: "), 15);
+    EXPECT_EQ(log.back(), "");
+    unlink((dir + "/bench.txt").c_str());
+    rmdir(dir.c_str());
+}
+
+}  // namespace
