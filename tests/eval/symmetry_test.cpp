@@ -3,19 +3,19 @@
 // the comparison uses the value before that step.
 #include <vector>
 
-#include "benchmark_positions.h"
 #include "eval/eval_params.h"
 #include "eval/eval_terms.h"
 #include "eval_test_support.h"
 #include "movegen/movegen.h"
 #include "support/random_games.h"
+#include "uci/bench.h"
 
 namespace {
 
 std::vector<Position> symmetry_positions() {
     init_eval_test_tables();
     std::vector<Position> positions;
-    for (const char *fen : BenchmarkFens) {
+    for (const char *fen : BenchmarkPositions) {
         Position pos = position_from(fen);
         positions.push_back(pos);
         MoveListEntry list[MaxMoves];
