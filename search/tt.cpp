@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <new>
+#include <cstdint>
 #include <string>
 
 #include "platform/console.h"
@@ -18,7 +18,7 @@ TranspositionCluster StartupClusters[MinimumClusters];
 
 TranspositionCluster *Clusters = StartupClusters;
 uint64_t ClusterCount = MinimumClusters;
-bool ClustersOwned = false;
+void *ClusterMemory = nullptr;  // calloc'd block behind Clusters, if owned
 uint8_t Generation = 0;
 std::atomic<uint64_t> Writes{0};
 
@@ -44,16 +44,19 @@ uint64_t tt_cluster_count_for(int mb) {
 
 void tt_set_size(int mb) {
     uint64_t count = tt_cluster_count_for(mb);
-    if (count == ClusterCount && ClustersOwned) return;
-    if (ClustersOwned) delete[] Clusters;
-    Clusters = new (std::nothrow) TranspositionCluster[count];
-    if (!Clusters) {
+    if (count == ClusterCount && ClusterMemory) return;
+    std::free(ClusterMemory);
+    // calloc hands out zeroed pages that the kernel maps lazily, so a large
+    // table costs nothing until it is used; one spare cluster buys the
+    // 64-byte alignment that keeps every probe on one cache line.
+    ClusterMemory = std::calloc(count + 1, sizeof(TranspositionCluster));
+    if (!ClusterMemory) {
         print_error("Failed to allocate " + std::to_string(mb) + " MB for transposition table.");
         std::exit(1);
     }
-    ClustersOwned = true;
+    uintptr_t aligned = (uintptr_t(ClusterMemory) + 63) & ~uintptr_t(63);
+    Clusters = reinterpret_cast<TranspositionCluster *>(aligned);
     ClusterCount = count;
-    tt_clear();
 }
 
 void tt_clear() {
