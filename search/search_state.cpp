@@ -49,7 +49,7 @@ int MoveTime, MaxNodes, MaxSearchDepth;
 Move EasyMove;
 int NodesSincePoll;
 int NodesBetweenPolls = 30000;
-int ActiveThreads = 1;
+std::atomic<int> ActiveThreads{1};
 
 SearchThread Threads[MaxThreads];
 

@@ -54,13 +54,15 @@ extern int MoveTime, MaxNodes, MaxSearchDepth;
 extern Move EasyMove;
 extern int NodesSincePoll;
 extern int NodesBetweenPolls;
-extern int ActiveThreads;
+extern std::atomic<int> ActiveThreads;
 
 struct SplitPoint;
 
-struct SearchThread {
+// One cache line each: every node writes its own counter.
+struct alignas(64) SearchThread {
     SplitPoint *split_point;
-    int active_split_points;
+    // Read by other threads looking for a helper.
+    std::atomic<int> active_split_points;
     // Written by its own thread only; others read it for the totals.
     std::atomic<uint64_t> nodes;
     std::atomic<bool> failing_low_at_root;

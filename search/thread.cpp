@@ -1,39 +1,449 @@
 #include "search/thread.h"
 
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+
+#include "core/queries.h"
+#include "movegen/move_selector.h"
+#include "search/extensions.h"
 #include "search/search.h"
-#include "search/search_state.h"
+#include "search/tree.h"
 #include "search/tt.h"
 
+SplitPoint SplitPoints[MaxThreads][MaxActiveSplitPoints];
+
+namespace {
+
+constexpr std::memory_order Relaxed = std::memory_order_relaxed;
+constexpr std::memory_order Acquire = std::memory_order_acquire;
+constexpr std::memory_order Release = std::memory_order_release;
+
+// Lines reach 100 plies and a search frame takes a few kilobytes.
+constexpr size_t HelperStackSize = size_t(8) << 20;
+constexpr Value ScoreDropMargin = 40;
+
+Lock SplitLock;
+// Never destroyed: helpers may still be parked on them while the
+// program's static objects go away.
+Event *const WakeUpEvents = new Event[MaxThreads];
+pthread_t Helpers[MaxThreads];
+std::atomic<bool> Sleeping[MaxThreads];
+
+// Guarded by SplitLock, except the cut-offs, counted under a split
+// point's own lock.
+SplitStats Stats;
+std::atomic<uint64_t> HelperCutoffs{0};
+
+void *helper_main(void *arg) {
+    idle_loop(int(reinterpret_cast<intptr_t>(arg)), nullptr);
+    return nullptr;
+}
+
+void start_helper(int t) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, HelperStackSize);
+    pthread_create(&Helpers[t], &attr, helper_main, reinterpret_cast<void *>(intptr_t(t)));
+    pthread_attr_destroy(&attr);
+}
+
+// The children and grandchildren of the node find its killers in place.
+void copy_ply_states(PlyState *to, const PlyState *from, int ply) {
+    std::memcpy(to, from, sizeof(PlyState) * size_t(std::min(ply + 3, PlyStackSize)));
+}
+
+// Late-move reduction at a split point: the same moves as in the tree.
+bool reducible(const PlyState &s, Move m, Depth ext, bool capture, bool passed) {
+    return ext == 0 && !capture && move_promotion(m) == NoPieceType && !passed && !is_castle(m) &&
+           m != s.killer1 && m != s.killer2;
+}
+
+// A cut-off: the split point is finished, and so is everything below it.
+// The request goes out before the flags so that a thread that sees its
+// flag also finds the request when it walks the chain.
+void stop_split_point(SplitPoint *sp, int t) {
+    sp->stop_request.store(true, Release);
+    for (int i = 0; i < MaxThreads; i++)
+        if (i != t && (i == sp->master || sp->slaves[i].load(Relaxed)))
+            Threads[i].stop.store(true, Release);
+}
+
+// The common end of both split-point searches.
+void leave_split_point(SplitPoint *sp, int t) {
+    std::lock_guard<Lock> guard(sp->lock);
+    if (t == sp->master && thread_should_stop(t, false))
+        for (int i = 0; i < MaxThreads; i++)
+            if (sp->slaves[i].load(Relaxed)) Threads[i].stop.store(true, Release);
+    sp->slaves[t].store(false, Relaxed);
+    // Release: the master reads the line and values this thread left.
+    sp->cpus.fetch_sub(1, Release);
+}
+
+int next_move_number(SplitPoint *sp) {
+    std::lock_guard<Lock> guard(sp->lock);
+    int n = sp->move_count.load(Relaxed) + 1;
+    sp->move_count.store(n, Relaxed);
+    return n;
+}
+
+}  // namespace
+
 void init_threads() {
-    for (int t = 0; t < MaxThreads; t++) {
-        SearchThread &th = Threads[t];
-        th.split_point = nullptr;
+    for (SearchThread &th : Threads) {
         th.active_split_points = 0;
+        th.split_point = nullptr;
+    }
+    for (auto &row : SplitPoints)
+        for (SplitPoint &sp : row) {
+            sp.parent = nullptr;
+            sp.cpus = 0;
+            sp.stop_request = false;
+            for (auto &s : sp.slaves) s = false;
+        }
+    AllThreadsShouldExit = false;
+    Threads[0].idle = false;
+    for (int t = 1; t < MaxThreads; t++) {
+        SearchThread &th = Threads[t];
         th.stop = false;
         th.work_is_waiting = false;
-        th.idle = t != 0;
+        th.idle = true;
         th.running = false;
+    }
+    for (int t = 1; t < MaxThreads; t++) {
+        start_helper(t);
+        while (!Threads[t].running.load(Acquire)) std::this_thread::yield();
     }
     tt_set_size(32);
 }
 
-void stop_threads() { AllThreadsShouldExit = true; }
+void stop_threads() {
+    // The helpers are woken as for a search with every thread, then told
+    // to leave; the search-wide state is given back afterwards so that it
+    // still matches the per-thread tables.
+    int threads = ActiveThreads;
+    bool idle = SearchIdle;
+    ActiveThreads = MaxThreads;
+    SearchIdle = false;
+    wake_sleeping_threads();
+    AllThreadsShouldExit = true;
+    for (int t = 1; t < MaxThreads; t++) {
+        Threads[t].stop = true;
+        while (Threads[t].running.load(Acquire)) std::this_thread::yield();
+        pthread_join(Helpers[t], nullptr);
+    }
+    ActiveThreads = threads;
+    SearchIdle = idle;
+}
 
 void wake_sleeping_threads() {
     if (ActiveThreads < 2) return;
     for (int t = 1; t < ActiveThreads; t++) {
-        Threads[t].idle = true;
+        Threads[t].idle.store(true, Release);
         Threads[t].work_is_waiting = false;
+    }
+    for (int t = 1; t < MaxThreads; t++) signal_event(WakeUpEvents[t]);
+}
+
+int available_search_threads() { return MaxThreads; }
+
+bool thread_is_sleeping(int t) { return Sleeping[t].load(Relaxed); }
+
+void idle_loop(int t, SplitPoint *wait_sp) {
+    SearchThread &th = Threads[t];
+    th.running.store(true, Release);
+    for (;;) {
+        if (AllThreadsShouldExit.load(Relaxed)) {
+            if (t != 0) {
+                th.running.store(false, Release);
+                return;
+            }
+        } else if (t != 0) {
+            while (SearchIdle.load(Relaxed) || t >= ActiveThreads) {
+                Sleeping[t].store(true, Relaxed);
+                wait_event(WakeUpEvents[t]);
+                Sleeping[t].store(false, Relaxed);
+            }
+        }
+
+        bool worked = false;
+        if (th.work_is_waiting.load(Acquire)) {
+            SplitPoint *sp = th.split_point;
+            th.work_is_waiting = false;
+            if (sp->pv_node)
+                sp_search_pv(sp, t);
+            else
+                sp_search(sp, t);
+            th.idle.store(true, Release);
+            worked = true;
+        }
+
+        if (wait_sp && wait_sp->cpus.load(Acquire) == 0) return;
+        if (worked) continue;
+
+        // A thread without work has no line to print: the request goes on
+        // to the next thread at once.
+        if (th.print_current_line_request.load(Relaxed)) {
+            th.print_current_line_request = false;
+            if (t + 1 < ActiveThreads) Threads[t + 1].print_current_line_request = true;
+        }
+        // Let the thread that is searching have the core on a small machine.
+        std::this_thread::yield();
     }
 }
 
-int available_search_threads() { return 1; }
-
-bool thread_should_stop(int t, bool) { return Threads[t].stop.load(std::memory_order_relaxed); }
-
-bool idle_thread_exists(int) { return false; }
-
-bool split(const Position &, PlyState *, int, Value &, Value &, Value &, Depth, int &,
-           MoveSelector &, Bitboard, int, bool) {
+bool thread_should_stop(int t, bool walk) {
+    SearchThread &th = Threads[t];
+    if (!walk) {
+        if (th.stop.load(Acquire)) return true;
+        if (ActiveThreads <= 2) return false;
+    }
+    for (SplitPoint *sp = th.split_point; sp; sp = sp->parent)
+        if (sp->stop_request.load(Acquire)) {
+            th.stop = true;
+            return true;
+        }
     return false;
+}
+
+bool thread_is_available(int slave, int master) {
+    const SearchThread &th = Threads[slave];
+    if (slave == master || !th.idle.load(Acquire)) return false;
+    int owned = th.active_split_points.load(Relaxed);
+    if (owned == 0 || ActiveThreads == 2) return true;
+    // A thread waiting at its own split point helps only the threads
+    // working for it, so that it is free again when they are done.
+    return SplitPoints[slave][owned - 1].slaves[master].load(Relaxed);
+}
+
+bool idle_thread_exists(int master) {
+    for (int i = 0; i < ActiveThreads; i++)
+        if (thread_is_available(i, master)) return true;
+    return false;
+}
+
+bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta, Value &best_value,
+           Depth depth, int &move_count, MoveSelector &selector, Bitboard check_candidates,
+           int master, bool pv_node) {
+    SearchThread &mt = Threads[master];
+
+    // 1-2.
+    SplitLock.lock();
+    int owned = mt.active_split_points.load(Relaxed);
+    if (owned >= MaxActiveSplitPoints || !idle_thread_exists(master)) {
+        SplitLock.unlock();
+        return false;
+    }
+    SplitPoint *sp = &SplitPoints[master][owned];
+    mt.active_split_points.store(owned + 1, Relaxed);
+
+    // 3-4.
+    sp->depth = depth;
+    sp->parent = mt.split_point;
+    sp->stop_request = false;
+    sp->ply = ply;
+    sp->alpha = pv_node ? alpha : beta - 1;
+    sp->beta = beta;
+    sp->pv_node = pv_node;
+    sp->discovered_check_candidates = check_candidates;
+    sp->best_value = best_value;
+    sp->move_selector = &selector;
+    sp->move_count = move_count;
+    sp->master = master;
+    sp->cpus = 1;
+    sp->position = pos;
+    sp->parent_ply_states = ss;
+    for (auto &s : sp->slaves) s.store(false, Relaxed);
+    copy_ply_states(sp->ply_states[master], ss, ply);
+    mt.split_point = sp;
+
+    // 5.
+    int threads = ActiveThreads;
+    int cpus = 1;
+    for (int i = 0; i < threads && cpus < MaxThreadsPerSplitPoint; i++)
+        if (thread_is_available(i, master)) {
+            copy_ply_states(sp->ply_states[i], ss, ply);
+            Threads[i].split_point = sp;
+            sp->slaves[i].store(true, Relaxed);
+            cpus++;
+        }
+    sp->cpus.store(cpus, Relaxed);
+    Stats.splits++;
+    Stats.most_threads_at_a_split = std::max(Stats.most_threads_at_a_split, cpus);
+    Stats.most_split_points_of_a_thread =
+        std::max(Stats.most_split_points_of_a_thread, owned + 1);
+
+    // 6. Release: the split point's contents travel with the flag.
+    for (int i = 0; i < threads; i++)
+        if (i == master || sp->slaves[i].load(Relaxed)) {
+            SearchThread &th = Threads[i];
+            th.stop.store(false, Relaxed);
+            th.idle.store(false, Relaxed);
+            th.work_is_waiting.store(true, Release);
+        }
+
+    // 7.
+    SplitLock.unlock();
+    idle_loop(master, sp);
+
+    // 8.
+    SplitLock.lock();
+    if (pv_node) alpha = sp->alpha.load(Relaxed);
+    beta = sp->beta;
+    best_value = sp->best_value.load(Relaxed);
+    mt.active_split_points.store(owned, Relaxed);
+    mt.stop = false;
+    mt.idle = false;
+    mt.split_point = sp->parent;
+    SplitLock.unlock();
+    return true;
+}
+
+void sp_search(SplitPoint *sp, int t) {
+    Position pos = sp->position;
+    PlyState *ss = sp->ply_states[t];
+    PlyState &s = ss[sp->ply];
+    const int ply = sp->ply;
+    const Depth depth = sp->depth;
+    const Value beta = sp->beta;
+    const Bitboard candidates = sp->discovered_check_candidates;
+    const bool use_futility = UseMainFutility && depth < SelectiveDepth && !in_check(pos);
+
+    while (sp->best_value.load(Relaxed) < beta) {
+        if (thread_should_stop(t, false)) break;
+        Move move = sp->move_selector->next_move_locked(sp->lock);
+        if (move == MoveNone) break;
+
+        bool gives = CheckExtension[0] != 0 && gives_check(pos, move, candidates);
+        bool capture = capture_or_en_passant(pos, move);
+        bool passed = passed_pawn_move(pos, move);
+        int move_count = next_move_number(sp);
+        s.current_move = move;
+        Depth ext = extension(pos, move, false, gives, false, false);
+        Depth new_depth = depth - OnePly + ext;
+
+        if (use_futility && ext == 0 && !capture && !passed &&
+            move_promotion(move) == NoPieceType && move_count >= depth + 2 &&
+            ok_to_prune(pos, move, s.threat_move, depth))
+            continue;
+
+        UndoState u;
+        make_move(pos, move, u, candidates);
+        if (new_depth >= OnePly) tt_prefetch(pos.key);
+        Value value = beta;
+        if (move_count >= FullDepthMoves[0] && reducible(s, move, ext, capture, passed)) {
+            s.reduction = OnePly;
+            value = -search(pos, ss, 1 - beta, new_depth - OnePly, ply + 1, true, t);
+        }
+        if (value >= beta) {
+            s.reduction = 0;
+            value = -search(pos, ss, 1 - beta, new_depth, ply + 1, true, t);
+        }
+        unmake_move(pos, move, u);
+
+        if (thread_should_stop(t, false)) break;
+
+        std::lock_guard<Lock> guard(sp->lock);
+        if (value > sp->best_value.load(Relaxed) && !thread_should_stop(t, false)) {
+            sp->best_value.store(value, Relaxed);
+            if (value >= beta) {
+                sp_update_pv(sp->parent_ply_states, ss, ply);
+                stop_split_point(sp, t);
+                if (t != sp->master) HelperCutoffs.fetch_add(1, Relaxed);
+            }
+        }
+    }
+    leave_split_point(sp, t);
+}
+
+void sp_search_pv(SplitPoint *sp, int t) {
+    Position pos = sp->position;
+    PlyState *ss = sp->ply_states[t];
+    PlyState &s = ss[sp->ply];
+    const int ply = sp->ply;
+    const Depth depth = sp->depth;
+    const Value beta = sp->beta;
+    const Bitboard candidates = sp->discovered_check_candidates;
+
+    while (sp->alpha.load(Relaxed) < beta) {
+        if (thread_should_stop(t, false)) break;
+        Move move = sp->move_selector->next_move_locked(sp->lock);
+        if (move == MoveNone) break;
+
+        bool gives = CheckExtension[1] != 0 && gives_check(pos, move, candidates);
+        bool capture = capture_or_en_passant(pos, move);
+        bool passed = passed_pawn_move(pos, move);
+        int move_count = next_move_number(sp);
+        s.current_move = move;
+        Depth ext = extension(pos, move, true, gives, false, false);
+        Depth new_depth = depth - OnePly + ext;
+
+        UndoState u;
+        make_move(pos, move, u, candidates);
+        if (new_depth >= OnePly) tt_prefetch(pos.key);
+        Value alpha = sp->alpha.load(Relaxed);
+        Value value = alpha + 1;
+        if (move_count >= FullDepthMoves[1] && reducible(s, move, ext, capture, passed)) {
+            s.reduction = OnePly;
+            value = -search(pos, ss, -alpha, new_depth - OnePly, ply + 1, true, t);
+        }
+        if (value > alpha) {
+            s.reduction = 0;
+            alpha = sp->alpha.load(Relaxed);
+            value = -search(pos, ss, -alpha, new_depth, ply + 1, true, t);
+            alpha = sp->alpha.load(Relaxed);
+            if (value > alpha && value < beta) {
+                if (ply == 1 && RootMoveNumber.load(Relaxed) == 1)
+                    Threads[t].failing_low_at_root = true;
+                value = -search_pv(pos, ss, -beta, -alpha, new_depth, ply + 1, t);
+                Threads[t].failing_low_at_root = false;
+            }
+        }
+        unmake_move(pos, move, u);
+
+        if (thread_should_stop(t, false)) break;
+
+        std::lock_guard<Lock> guard(sp->lock);
+        if (value > sp->best_value.load(Relaxed) && !thread_should_stop(t, false)) {
+            sp->best_value.store(value, Relaxed);
+            if (value > sp->alpha.load(Relaxed)) {
+                sp->alpha.store(value, Relaxed);
+                sp_update_pv(sp->parent_ply_states, ss, ply);
+                if (value == mate_in(ply + 1)) s.mate_killer = move;
+                if (value >= beta) {
+                    stop_split_point(sp, t);
+                    if (t != sp->master) HelperCutoffs.fetch_add(1, Relaxed);
+                }
+            }
+            int it = Iteration.load(Relaxed);
+            if (ply == 1 && it >= 2 && -value <= ValueByIteration[it - 1] - ScoreDropMargin)
+                ScoreDropped = true;
+        }
+    }
+    leave_split_point(sp, t);
+}
+
+void sp_update_pv(PlyState *parent_ss, PlyState *ss, int ply) {
+    Move *mine = ss[ply].pv, *theirs = parent_ss[ply].pv;
+    const Move *below = ss[ply + 1].pv;
+    mine[ply] = theirs[ply] = ss[ply].current_move;
+    int k = ply + 1;
+    for (; below[k] != MoveNone; k++) mine[k] = theirs[k] = below[k];
+    mine[k] = theirs[k] = MoveNone;
+}
+
+SplitStats split_stats() {
+    std::lock_guard<Lock> guard(SplitLock);
+    SplitStats s = Stats;
+    s.helper_cutoffs = HelperCutoffs.load(Relaxed);
+    return s;
+}
+
+void reset_split_stats() {
+    std::lock_guard<Lock> guard(SplitLock);
+    Stats = SplitStats{};
+    HelperCutoffs = 0;
 }

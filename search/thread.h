@@ -1,31 +1,86 @@
-// Search threads: thread 0 runs the driver; helper threads join nodes
-// that offer themselves as split points.
-//
-// For now the engine searches on thread 0 alone: no helper is created,
-// no node ever splits, and a "Threads" value above 1 searches with one
-// thread. The node procedures already make every call the parallel
-// search needs, so adding it changes none of them.
+// Search threads: thread 0 runs the driver; threads 1..7 are created at
+// start-up, sleep between searches and, during a search, spin until a
+// node offers them some of its moves as a split point.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "core/position.h"
+#include "platform/sync.h"
+#include "search/search_state.h"
 
 struct MoveSelector;
-struct PlyState;
+
+// A node whose remaining moves are shared among several threads. Thread t
+// owns row t of the pool and uses it as a stack (entry active_split_points
+// is the next free one), so split points nest as deep as the search does.
+// The master's selector hands out the moves under the lock; each thread
+// searches them on its own copy of the position and its own PlyState stack
+// (records 0..ply+2 copied from the master, so the children start with the
+// node's killers). Fields read without the lock are atomic; alpha and
+// best_value only grow, so a stale read merely widens a window.
+struct SplitPoint {
+    SplitPoint *parent;  // the split point the master worked for when it split
+    Position position;
+    PlyState ply_states[MaxThreads][PlyStackSize];
+    PlyState *parent_ply_states;  // the master's own stack: the line goes back there
+    int ply;
+    Depth depth;
+    std::atomic<Value> alpha;  // beta - 1 at a non-PV node
+    Value beta;
+    std::atomic<Value> best_value;
+    bool pv_node;
+    Bitboard discovered_check_candidates;
+    int master;
+    std::atomic<bool> slaves[MaxThreads];
+    Lock lock;
+    MoveSelector *move_selector;
+    std::atomic<int> move_count;  // moves taken at the node, the master's before the split too
+    std::atomic<int> cpus;        // threads still working here, the master included
+    std::atomic<bool> stop_request;
+};
+
+extern SplitPoint SplitPoints[MaxThreads][MaxActiveSplitPoints];
 
 void init_threads();
+// Ends the helper threads; returns once every one has left its idle loop.
 void stop_threads();
 void wake_sleeping_threads();
-// Number of threads that can actually search (the upper clamp of
-// "Threads").
+// Number of threads that can search (the upper clamp of "Threads").
 int available_search_threads();
+
+// Helpers live here; a master waits here at its own split point
+// (wait_sp) until every thread working there is done.
+void idle_loop(int t, SplitPoint *wait_sp);
 
 // True when thread t must abandon its work; walk also looks at the
 // enclosing split points.
 bool thread_should_stop(int t, bool walk);
+bool thread_is_available(int slave, int master);
 bool idle_thread_exists(int master);
+// True while helper t is blocked on its wake-up event.
+bool thread_is_sleeping(int t);
+
 // Offers the node's remaining moves to idle threads. On success the
 // node's alpha, beta and best value hold the split point's results and
 // the node leaves its move loop.
 bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta, Value &best_value,
            Depth depth, int &move_count, MoveSelector &selector, Bitboard check_candidates,
            int master, bool pv_node);
+void sp_search(SplitPoint *sp, int t);
+void sp_search_pv(SplitPoint *sp, int t);
+// Writes the line found at a split point into the thread's copy and the
+// master's stack.
+void sp_update_pv(PlyState *parent_ss, PlyState *ss, int ply);
+
+// What the parallel search did since the last reset, for tests and the
+// benchmark.
+struct SplitStats {
+    uint64_t splits;
+    uint64_t helper_cutoffs;  // cut-offs at a split point found by a thread other than its master
+    int most_threads_at_a_split;
+    int most_split_points_of_a_thread;
+};
+SplitStats split_stats();
+void reset_split_stats();

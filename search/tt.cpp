@@ -20,7 +20,12 @@ TranspositionCluster *Clusters = StartupClusters;
 uint64_t ClusterCount = MinimumClusters;
 void *ClusterMemory = nullptr;  // calloc'd block behind Clusters, if owned
 uint8_t Generation = 0;
-std::atomic<uint64_t> Writes{0};
+// Bumped by every store of every thread: kept on a cache line of its own
+// so that the table pointer and generation beside it stay shared.
+struct alignas(64) WriteCounter {
+    std::atomic<uint64_t> count{0};
+};
+WriteCounter Writes;
 
 uint64_t pack(Move move, int type, int generation, Value value, Depth depth) {
     return uint64_t(uint32_t(move & 0x1FFFF) | uint32_t(type) << 20 | uint32_t(generation) << 23) |
@@ -69,7 +74,7 @@ void tt_clear() {
 
 void tt_new_search() {
     Generation++;
-    Writes.store(0, Relaxed);
+    Writes.count.store(0, Relaxed);
 }
 
 bool tt_retrieve(Key key, TTEntryData &found) {
@@ -117,12 +122,12 @@ void tt_store(Key key, Move move, Value value, Depth depth, int type) {
     entries[replace].key_xor_data.store(key ^ nd, Relaxed);
     // Only an estimate for "hashfull": a lost increment between threads
     // does not matter, so no read-modify-write on this shared counter.
-    Writes.store(Writes.load(Relaxed) + 1, Relaxed);
+    Writes.count.store(Writes.count.load(Relaxed) + 1, Relaxed);
 }
 
 int tt_full() {
     double entries = 4.0 * double(ClusterCount);
-    double writes = double(Writes.load(Relaxed));
+    double writes = double(Writes.count.load(Relaxed));
     return int(1000.0 * (1.0 - std::pow(1.0 - 1.0 / entries, writes)));
 }
 

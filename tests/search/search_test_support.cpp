@@ -33,6 +33,9 @@ void init_search_test_engine() {
         init_threads();
         set_option_value("OwnBook", "false");
         set_option_value("Hash", "16");
+        // One thread unless a test asks for more: node counts and lines
+        // are then the same from run to run.
+        set_option_value("Threads", "1");
         return true;
     }();
     (void)done;

@@ -318,6 +318,8 @@ std::string without_clock(const std::string &line) {
 
 TEST(SearchProtocol, SameSearchAfterUciNewGameGivesTheSameLines) {
     Session s;
+    // Only a one-thread search repeats itself exactly.
+    s.send("setoption name Threads value 1");
     Lines runs[2];
     for (Lines &run : runs) {
         s.send("ucinewgame");

@@ -1,0 +1,425 @@
+// The parallel search: who may help whom, how a split point is filled
+// and emptied, that helpers sleep when they should and leave when told,
+// and that many short searches on several threads, stopped at random
+// moments, always answer soundly.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/notation.h"
+#include "core/queries.h"
+#include "eval/material.h"
+#include "movegen/move_selector.h"
+#include "movegen/movegen.h"
+#include "platform/console.h"
+#include "search/search.h"
+#include "search/search_state.h"
+#include "search/thread.h"
+#include "search/tree.h"
+#include "search/tt.h"
+#include "search_test_support.h"
+#include "support/random_games.h"
+#include "uci/bench.h"
+#include "uci/options.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+ThinkLimits depth_limit(int d) {
+    ThinkLimits l;
+    l.depth = d;
+    return l;
+}
+
+bool legal_move_text(const Position &pos, const std::string &text) {
+    MoveListEntry list[MaxMoves];
+    int n = collect_legal_moves(pos, list);
+    for (int i = 0; i < n; i++)
+        if (move_to_uci(list[i].move) == text) return true;
+    return false;
+}
+
+// Helpers go to sleep a moment after a search ends.
+bool helpers_fall_asleep() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        bool all = true;
+        for (int t = 1; t < MaxThreads; t++) all = all && thread_is_sleeping(t);
+        if (all) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Throws away input that arrived after the search it was meant for.
+void drain_search_input() {
+    std::string line;
+    while (input_waiting() && read_line(line)) {
+    }
+}
+
+// Can the side to move force mate within n of its moves?
+bool mates_within(Position &pos, int n) {
+    if (n <= 0) return false;
+    MoveListEntry list[MaxMoves];
+    int count = collect_legal_moves(pos, list);
+    for (int i = 0; i < count; i++) {
+        UndoState u;
+        make_move(pos, list[i].move, u);
+        bool forced = is_checkmated(pos);
+        if (!forced && n > 1) {
+            forced = true;
+            MoveListEntry replies[MaxMoves];
+            int r = collect_legal_moves(pos, replies);
+            for (int j = 0; j < r && forced; j++) {
+                UndoState v;
+                make_move(pos, replies[j].move, v);
+                forced = mates_within(pos, n - 1);
+                unmake_move(pos, replies[j].move, v);
+            }
+            forced = forced && r > 0;
+        }
+        unmake_move(pos, list[i].move, u);
+        if (forced) return true;
+    }
+    return false;
+}
+
+bool move_mates_within(Position pos, const std::string &text, int n) {
+    MoveListEntry list[MaxMoves];
+    int count = collect_legal_moves(pos, list);
+    for (int i = 0; i < count; i++) {
+        if (move_to_uci(list[i].move) != text) continue;
+        UndoState u;
+        make_move(pos, list[i].move, u);
+        if (is_checkmated(pos)) return true;
+        MoveListEntry replies[MaxMoves];
+        int r = collect_legal_moves(pos, replies);
+        if (r == 0) return false;
+        for (int j = 0; j < r; j++) {
+            UndoState v;
+            make_move(pos, replies[j].move, v);
+            bool ok = mates_within(pos, n - 1);
+            unmake_move(pos, replies[j].move, v);
+            if (!ok) return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+class ParallelSearch : public testing::Test {
+protected:
+    void SetUp() override {
+        init_search_test_engine();
+        reset_search_memory();
+        reset_split_stats();
+        set_option_value("Minimum Split Depth", "4");
+        set_option_value("Maximum Number of Threads per Split Point", "5");
+    }
+    void TearDown() override {
+        set_option_value("Threads", "1");
+        set_option_value("Minimum Split Depth", find_option("Minimum Split Depth")->default_value);
+    }
+    static void use_threads(int n) { set_option_value("Threads", std::to_string(n)); }
+};
+
+TEST_F(ParallelSearch, OneThreadNeverSplitsAndHelpersSleep) {
+    use_threads(1);
+    Position pos = position_from(BenchmarkPositions[0]);
+    Lines lines = think_lines(pos, depth_limit(9));
+    EXPECT_TRUE(legal_move_text(pos, best_move_text(lines)));
+    EXPECT_EQ(split_stats().splits, 0u);
+    for (int t = 1; t < MaxThreads; t++) {
+        EXPECT_EQ(thread_nodes(t), 0u) << t;
+        EXPECT_TRUE(thread_is_sleeping(t)) << t;
+    }
+}
+
+TEST_F(ParallelSearch, HelpersSearchAndThenSleepAgain) {
+    use_threads(4);
+    Position pos = position_from(BenchmarkPositions[2]);
+    Lines lines = think_lines(pos, depth_limit(10));
+    EXPECT_TRUE(legal_move_text(pos, best_move_text(lines)));
+    SplitStats stats = split_stats();
+    EXPECT_GT(stats.splits, 0u);
+    EXPECT_LE(stats.most_threads_at_a_split, 4);
+    for (int t = 1; t < 4; t++) EXPECT_GT(thread_nodes(t), 0u) << t;
+    for (int t = 4; t < MaxThreads; t++) EXPECT_EQ(thread_nodes(t), 0u) << t;
+    EXPECT_TRUE(helpers_fall_asleep());
+    EXPECT_EQ(Threads[0].active_split_points.load(), 0);
+    EXPECT_EQ(Threads[0].split_point, nullptr);
+}
+
+// Who may join whom, set up by hand while the helpers sleep.
+TEST_F(ParallelSearch, AvailabilityRules) {
+    ASSERT_TRUE(helpers_fall_asleep());
+    int saved_threads = ActiveThreads;
+    struct Case {
+        int active_threads;
+        bool idle;
+        bool owns_split_point;
+        bool master_works_for_it;
+        bool available;
+        const char *what;
+    } cases[] = {
+        {3, false, false, false, false, "busy"},
+        {3, true, false, false, true, "idle and owning nothing"},
+        {3, true, true, false, false, "waiting at its own split point for others"},
+        {3, true, true, true, true, "waiting at its own split point, asked by its helper"},
+        {2, true, true, false, true, "two threads: the rule is off"},
+    };
+    const int s = 2, m = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ActiveThreads = c.active_threads;
+        Threads[s].idle = c.idle;
+        Threads[s].active_split_points = c.owns_split_point ? 1 : 0;
+        SplitPoints[s][0].slaves[m] = c.master_works_for_it;
+        EXPECT_EQ(thread_is_available(s, m), c.available);
+        EXPECT_FALSE(thread_is_available(m, m));
+    }
+    // Only threads below the thread count are candidates.
+    ActiveThreads = 3;
+    for (int t = 0; t < MaxThreads; t++) Threads[t].idle = false;
+    Threads[0].active_split_points = 0;
+    Threads[5].idle = true;
+    Threads[5].active_split_points = 0;
+    EXPECT_FALSE(idle_thread_exists(1));
+    Threads[0].idle = true;
+    EXPECT_TRUE(idle_thread_exists(1));
+    EXPECT_FALSE(idle_thread_exists(0));
+
+    Threads[0].idle = false;
+    for (int t = 1; t < MaxThreads; t++) {
+        Threads[t].idle = true;
+        Threads[t].active_split_points = 0;
+    }
+    SplitPoints[s][0].slaves[m] = false;
+    ActiveThreads = saved_threads;
+}
+
+TEST_F(ParallelSearch, AMasterWithEightSplitPointsDoesNotSplit) {
+    ASSERT_TRUE(helpers_fall_asleep());
+    int saved_threads = ActiveThreads;
+    ActiveThreads = 2;
+    Threads[1].idle = true;
+    Threads[1].active_split_points = 0;
+    ASSERT_TRUE(idle_thread_exists(0));
+
+    Position pos = position_from(BenchmarkPositions[0]);
+    PlyState ss[PlyStackSize];
+    for (PlyState &s : ss) clear_ply_state(s);
+    MoveSelector mp(pos, false, MoveNone, MoveNone, MoveNone, MoveNone, 12);
+    Value alpha = 0, beta = 0, best = -ValueInfinite;
+    int move_count = 1;
+    Threads[0].active_split_points = MaxActiveSplitPoints;
+    EXPECT_FALSE(split(pos, ss, 2, alpha, beta, best, 12, move_count, mp, mp.check_candidates, 0,
+                       false));
+    EXPECT_EQ(split_stats().splits, 0u);
+    EXPECT_EQ(best, -ValueInfinite);
+    Threads[0].active_split_points = 0;
+    ActiveThreads = saved_threads;
+}
+
+TEST_F(ParallelSearch, NoMoreThreadsAtASplitPointThanAllowed) {
+    use_threads(8);
+    for (int most : {4, 6}) {
+        set_option_value("Maximum Number of Threads per Split Point", std::to_string(most));
+        reset_split_stats();
+        reset_search_memory();
+        Position pos = position_from(BenchmarkPositions[4]);
+        Lines lines = think_lines(pos, depth_limit(10));
+        EXPECT_TRUE(legal_move_text(pos, best_move_text(lines)));
+        SplitStats stats = split_stats();
+        EXPECT_GT(stats.splits, 0u) << most;
+        EXPECT_LE(stats.most_threads_at_a_split, most);
+        EXPECT_GE(stats.most_threads_at_a_split, 2);
+        EXPECT_LE(stats.most_split_points_of_a_thread, MaxActiveSplitPoints);
+    }
+}
+
+// The test thread acts as thread 0 and splits a node by hand. In the
+// non-PV case every move refutes the null window, so whoever finishes a
+// move first cuts off; the other threads, the master among them, stop.
+TEST_F(ParallelSearch, SplitPointResultsGoBackToTheMaster) {
+    const int threads = 4;
+    use_threads(threads);
+    read_search_parameters();
+    int saved_threads = ActiveThreads;
+    ActiveThreads = threads;
+    init_eval_tables(threads);
+    ASSERT_TRUE(helpers_fall_asleep());
+    AbortSearch = false;
+    Iteration = 5;
+    RootMoveNumber = 2;
+    for (SearchThread &th : Threads) th.stop = false;
+    SearchIdle = false;
+    wake_sleeping_threads();
+
+    // White is a queen and two rooks up.
+    Position pos = position_from("6k1/5ppp/8/8/8/8/1Q3PPP/R3R1K1 w - - 0 1");
+    const int ply = 2;
+    const Depth depth = 8;
+    bool helper_cut_off = false;
+    for (int attempt = 0; attempt < 200 && !helper_cut_off; attempt++) {
+        for (bool pv : {false, true}) {
+            SCOPED_TRACE(pv ? "PV node" : "non-PV node");
+            tt_clear();
+            PlyState ss[PlyStackSize];
+            for (PlyState &s : ss) clear_ply_state(s);
+            MoveSelector mp(pos, pv, MoveNone, MoveNone, MoveNone, MoveNone, depth);
+            Value beta = pv ? ValueInfinite : -1000;
+            Value alpha = pv ? -ValueInfinite : beta;
+            Value best = -ValueInfinite;
+            int move_count = 0;
+            uint64_t cutoffs = split_stats().helper_cutoffs;
+            ASSERT_TRUE(split(pos, ss, ply, alpha, beta, best, depth, move_count, mp,
+                              mp.check_candidates, 0, pv));
+            if (!pv) {
+                EXPECT_GE(best, beta);
+                helper_cut_off = split_stats().helper_cutoffs > cutoffs;
+            } else {
+                EXPECT_EQ(alpha, best);
+                EXPECT_GT(best, 1000);
+            }
+            EXPECT_TRUE(legal_move_text(pos, move_to_uci(ss[ply].pv[ply])));
+            EXPECT_FALSE(Threads[0].stop);
+            EXPECT_EQ(Threads[0].split_point, nullptr);
+            EXPECT_EQ(Threads[0].active_split_points.load(), 0);
+            EXPECT_EQ(SplitPoints[0][0].cpus.load(), 0);
+            for (int t = 0; t < MaxThreads; t++) EXPECT_FALSE(SplitPoints[0][0].slaves[t]);
+        }
+    }
+    EXPECT_TRUE(helper_cut_off) << "no helper ever found the cut-off first";
+
+    SearchIdle = true;
+    ASSERT_TRUE(helpers_fall_asleep());
+    ActiveThreads = saved_threads;
+    init_eval_tables(saved_threads);
+}
+
+TEST_F(ParallelSearch, FindsTheSameMates) {
+    struct Case {
+        const char *fen;
+        int moves;
+    } cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1},
+        {"7k/8/8/8/8/8/R7/1R5K w - - 0 1", 2},
+        {"1r5k/r7/8/8/8/8/8/7K b - - 0 1", 2},
+        {"8/k7/8/1K6/8/8/8/7Q w - - 0 1", 3},
+    };
+    for (int threads : {2, 5, 8}) {
+        use_threads(threads);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.fen) + ", threads " + std::to_string(threads));
+            reset_search_memory();
+            Position pos = position_from(c.fen);
+            // Deep enough for the nodes near the root to split.
+            Lines lines = think_lines(pos, depth_limit(2 * c.moves + 6));
+            EXPECT_EQ(last_score(lines), "mate " + std::to_string(c.moves));
+            EXPECT_TRUE(move_mates_within(pos, best_move_text(lines), c.moves))
+                << best_move_text(lines);
+        }
+    }
+    EXPECT_GT(split_stats().splits, 0u);
+}
+
+// Positions for the stress test: the benchmark list and positions from
+// random games that still have a legal move.
+std::vector<std::string> stress_positions() {
+    std::vector<std::string> fens(std::begin(BenchmarkPositions), std::end(BenchmarkPositions));
+    random_games::play_random_games(1, 60, 20240611, [&](const Position &pos) {
+        MoveListEntry list[MaxMoves];
+        if (pos.game_ply % 7 == 3 && collect_legal_moves(pos, list) > 0) fens.push_back(to_fen(pos));
+    });
+    return fens;
+}
+
+int stress_search_count() {
+    if (const char *n = std::getenv("VORPELT_STRESS_SEARCHES")) return std::max(1, std::atoi(n));
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    return 60;
+#else
+    return 300;
+#endif
+}
+
+// Short searches on 2 to 8 threads, each ended by a node limit, a move
+// time, a depth or a "stop" sent at a random moment; every one answers
+// with a legal move and leaves the threads as it found them.
+TEST_F(ParallelSearch, ManyShortSearchesStoppedAtRandom) {
+    std::vector<std::string> fens = stress_positions();
+    std::mt19937 rng(77);
+    int searches = stress_search_count();
+    for (int i = 0; i < searches; i++) {
+        int threads = 2 + int(rng() % 7);
+        use_threads(threads);
+        set_option_value("Maximum Number of Threads per Split Point", std::to_string(4 + rng() % 5));
+        const std::string &fen = fens[rng() % fens.size()];
+        Position pos = position_from(fen);
+        ThinkLimits l;
+        int kind = int(rng() % 4);
+        std::thread stopper;
+        const char *what = "";
+        if (kind == 0) {
+            what = "nodes";
+            l.nodes = 1 + int(rng() % 60000);
+        } else if (kind == 1) {
+            what = "movetime";
+            l.infinite = true;
+            l.move_time = 1 + int(rng() % 40);
+        } else if (kind == 2) {
+            what = "depth";
+            l.depth = 1 + int(rng() % 7);
+        } else {
+            what = "stop";
+            l.infinite = true;
+            int delay = int(rng() % 40);
+            stopper = std::thread([delay] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                feed_search_input("stop");
+            });
+        }
+        SCOPED_TRACE(fen + ", " + what + ", threads " + std::to_string(threads));
+        Lines lines = think_lines(pos, l);
+        if (stopper.joinable()) stopper.join();
+        drain_search_input();
+        ASSERT_TRUE(legal_move_text(pos, best_move_text(lines))) << best_move_text(lines);
+        for (int t = 0; t < threads; t++) ASSERT_EQ(Threads[t].active_split_points.load(), 0) << t;
+        ASSERT_EQ(Threads[0].split_point, nullptr);
+    }
+    SplitStats stats = split_stats();
+    EXPECT_GT(stats.splits, 0u);
+    EXPECT_LE(stats.most_split_points_of_a_thread, MaxActiveSplitPoints);
+}
+
+// Runs last in its process when run alone; the threads are started
+// again afterwards for any test that follows.
+TEST_F(ParallelSearch, StopThreadsEndsEveryHelper) {
+    for (bool after_search : {false, true}) {
+        SCOPED_TRACE(after_search ? "right after a search" : "helpers asleep");
+        if (after_search) {
+            use_threads(8);
+            Position pos = position_from(BenchmarkPositions[1]);
+            think_lines(pos, depth_limit(8));
+        } else {
+            ASSERT_TRUE(helpers_fall_asleep());
+        }
+        stop_threads();
+        for (int t = 1; t < MaxThreads; t++) EXPECT_FALSE(Threads[t].running) << t;
+        init_threads();
+        for (int t = 1; t < MaxThreads; t++) EXPECT_TRUE(Threads[t].running) << t;
+    }
+    use_threads(3);
+    Position pos = position_from(BenchmarkPositions[3]);
+    EXPECT_TRUE(legal_move_text(pos, best_move_text(think_lines(pos, depth_limit(9)))));
+}
+
+}  // namespace
