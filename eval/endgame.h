@@ -11,6 +11,20 @@
 
 #include "core/position.h"
 
+// The first piece of a kind in c's piece list (the only one in these
+// endings).
+inline Square first_piece(const Position &pos, Color c, PieceType t) {
+    return pos.piece_list[c][t][0];
+}
+
+// A K+P vs K position in the frame the KPK table is indexed in: the strong
+// side's pawn as a White pawn on files a-d, both kings mirrored alike.
+struct KpkFrame {
+    Square strong_king, pawn, weak_king;
+    Color side_to_move;
+};
+KpkFrame kpk_frame(const Position &pos, Color strong_side);
+
 class EndgameEvaluationFunction {
 public:
     explicit EndgameEvaluationFunction(Color strong)

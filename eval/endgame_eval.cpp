@@ -60,11 +60,24 @@ inline Value for_side_to_move(const Position &pos, Color strong, Value r) {
     return pos.side_to_move == strong ? r : -r;
 }
 
-inline Square first_piece(const Position &pos, Color c, PieceType t) {
-    return pos.piece_list[c][t][0];
-}
-
 }  // namespace
+
+KpkFrame kpk_frame(const Position &pos, Color strong_side) {
+    KpkFrame f{pos.king_square[strong_side], first_piece(pos, strong_side, Pawn),
+               pos.king_square[opposite(strong_side)],
+               pos.side_to_move == strong_side ? White : Black};
+    if (strong_side == Black) {
+        f.strong_king ^= 56;
+        f.weak_king ^= 56;
+        f.pawn ^= 56;
+    }
+    if (file_of(f.pawn) >= FileE) {
+        f.strong_king ^= 7;
+        f.weak_king ^= 7;
+        f.pawn ^= 7;
+    }
+    return f;
+}
 
 Value KXKEvaluationFunction::value_of(const Position &pos) const {
     Square strong_king = pos.king_square[strong_side], weak_king = pos.king_square[weak_side];
@@ -89,21 +102,9 @@ Value KBNKEvaluationFunction::value_of(const Position &pos) const {
 }
 
 Value KPKEvaluationFunction::value_of(const Position &pos) const {
-    Square wk = pos.king_square[strong_side], bk = pos.king_square[weak_side];
-    Square pawn = first_piece(pos, strong_side, Pawn);
-    Color stm = pos.side_to_move == strong_side ? White : Black;
-    if (strong_side == Black) {
-        wk ^= 56;
-        bk ^= 56;
-        pawn ^= 56;
-    }
-    if (file_of(pawn) >= FileE) {
-        wk ^= 7;
-        bk ^= 7;
-        pawn ^= 7;
-    }
-    if (!kpk_probe(wk, pawn, bk, stm)) return ValueDraw;
-    return for_side_to_move(pos, strong_side, ValueKnownWin + 256 + rank_of(pawn));
+    KpkFrame f = kpk_frame(pos, strong_side);
+    if (!kpk_probe(f.strong_king, f.pawn, f.weak_king, f.side_to_move)) return ValueDraw;
+    return for_side_to_move(pos, strong_side, ValueKnownWin + 256 + rank_of(f.pawn));
 }
 
 Value KRKPEvaluationFunction::value_of(const Position &pos) const {

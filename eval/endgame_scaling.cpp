@@ -23,10 +23,6 @@ const KPKPScalingFunction ScaleKPKP[2] = {KPKPScalingFunction(White), KPKPScalin
 
 namespace {
 
-inline Square first_piece(const Position &pos, Color c, PieceType t) {
-    return pos.piece_list[c][t][0];
-}
-
 // Rank 1..8 counted from c's side.
 inline int relative_rank(Color c, Square s) { return rank_of(s ^ (c * 56)) + 1; }
 
@@ -225,20 +221,8 @@ int KNPKScalingFunction::factor_of(const Position &pos) const {
 // One pawn each: if the stronger pawn alone does not win against the
 // bare king, the ending is treated as a draw.
 int KPKPScalingFunction::factor_of(const Position &pos) const {
-    Square wk = pos.king_square[strong_side], bk = pos.king_square[weak_side];
-    Square pawn = first_piece(pos, strong_side, Pawn);
-    Color stm = pos.side_to_move == strong_side ? White : Black;
-    if (strong_side == Black) {
-        wk ^= 56;
-        bk ^= 56;
-        pawn ^= 56;
-    }
-    if (file_of(pawn) >= FileE) {
-        wk ^= 7;
-        bk ^= 7;
-        pawn ^= 7;
-    }
-    if (rank_of(pawn) >= Rank5 && file_of(pawn) != FileA) return ScaleUnset;
-    if (kpk_probe(wk, pawn, bk, stm)) return ScaleUnset;
+    KpkFrame f = kpk_frame(pos, strong_side);
+    if (rank_of(f.pawn) >= Rank5 && file_of(f.pawn) != FileA) return ScaleUnset;
+    if (kpk_probe(f.strong_king, f.pawn, f.weak_king, f.side_to_move)) return ScaleUnset;
     return 0;
 }
