@@ -8,6 +8,7 @@
 
 #include "core/kpk.h"
 #include "core/position.h"
+#include "eval/eval_params.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "support/test_init.h"
@@ -58,4 +59,29 @@ public:
 
 private:
     std::string name_, saved_;
+};
+
+// The process-wide evaluation weights, saved so that a test may change them
+// and leave the next test the weights it found.
+struct SavedEvalWeights {
+    int table[100];
+    int bonuses[7];
+    int space, king_safety[2];
+
+    void save() {
+        for (int i = 0; i < 100; i++) table[i] = KingDangerTable[i];
+        int *b[7] = {&QueenContactCheckBonus, &QueenCheckBonus, &RookCheckBonus, &BishopCheckBonus,
+                     &KnightCheckBonus, &DiscoveredCheckBonus, &MateThreatBonus};
+        for (int i = 0; i < 7; i++) bonuses[i] = *b[i];
+        space = SpaceWeight;
+        king_safety[White] = KingSafetyWeight[White], king_safety[Black] = KingSafetyWeight[Black];
+    }
+    void restore() const {
+        for (int i = 0; i < 100; i++) KingDangerTable[i] = table[i];
+        int *b[7] = {&QueenContactCheckBonus, &QueenCheckBonus, &RookCheckBonus, &BishopCheckBonus,
+                     &KnightCheckBonus, &DiscoveredCheckBonus, &MateThreatBonus};
+        for (int i = 0; i < 7; i++) *b[i] = bonuses[i];
+        SpaceWeight = space;
+        KingSafetyWeight[White] = king_safety[White], KingSafetyWeight[Black] = king_safety[Black];
+    }
 };

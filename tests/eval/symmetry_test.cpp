@@ -42,12 +42,7 @@ class Symmetry : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         init_eval_test_tables();
-        for (int i = 0; i < 100; i++) saved_table_[i] = KingDangerTable[i];
-        saved_[0] = QueenContactCheckBonus, saved_[1] = QueenCheckBonus, saved_[2] = RookCheckBonus;
-        saved_[3] = BishopCheckBonus, saved_[4] = KnightCheckBonus,
-        saved_[5] = DiscoveredCheckBonus;
-        saved_[6] = MateThreatBonus, saved_[7] = SpaceWeight;
-        saved_[8] = KingSafetyWeight[White], saved_[9] = KingSafetyWeight[Black];
+        saved_.save();
         if (GetParam() >= 1) {
             // Weights after a search start with the default options.
             read_eval_weights(Black);
@@ -64,16 +59,10 @@ protected:
     }
     void TearDown() override {
         Chess960Mode = false;
-        for (int i = 0; i < 100; i++) KingDangerTable[i] = saved_table_[i];
-        QueenContactCheckBonus = saved_[0], QueenCheckBonus = saved_[1], RookCheckBonus = saved_[2];
-        BishopCheckBonus = saved_[3], KnightCheckBonus = saved_[4],
-        DiscoveredCheckBonus = saved_[5];
-        MateThreatBonus = saved_[6], SpaceWeight = saved_[7];
-        KingSafetyWeight[White] = saved_[8], KingSafetyWeight[Black] = saved_[9];
+        saved_.restore();
     }
 
-    int saved_table_[100];
-    int saved_[10];
+    SavedEvalWeights saved_;
 };
 
 TEST_P(Symmetry, MirroredPositionsEvaluateAlike) {

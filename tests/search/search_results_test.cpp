@@ -66,16 +66,7 @@ protected:
 };
 
 TEST_F(SearchResults, FindsShortMates) {
-    struct Case {
-        const char *fen;
-        int moves;
-    } cases[] = {
-        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1},
-        {"7k/8/8/8/8/8/R7/1R5K w - - 0 1", 2},
-        {"1r5k/r7/8/8/8/8/8/7K b - - 0 1", 2},
-        {"8/k7/8/1K6/8/8/8/7Q w - - 0 1", 3},
-    };
-    for (const Case &c : cases) {
+    for (const MateCase &c : ShortMates) {
         Position pos = position_from(c.fen);
         Position check = pos;
         ASSERT_FALSE(mates_within(check, c.moves - 1)) << c.fen;

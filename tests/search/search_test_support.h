@@ -33,3 +33,15 @@ void reset_search_memory();
 
 Position position_from(const std::string &fen);
 Move find_legal_move(const Position &pos, const std::string &uci);
+
+// Short forced mates: the side to move mates in `moves` moves.
+struct MateCase {
+    const char *fen;
+    int moves;
+};
+inline constexpr MateCase ShortMates[] = {
+    {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1},
+    {"7k/8/8/8/8/8/R7/1R5K w - - 0 1", 2},
+    {"1r5k/r7/8/8/8/8/8/7K b - - 0 1", 2},
+    {"8/k7/8/1K6/8/8/8/7Q w - - 0 1", 3},
+};
