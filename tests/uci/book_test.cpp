@@ -80,7 +80,7 @@ struct PublishedKey {
 };
 
 std::vector<PublishedKey> published_keys() {
-    std::ifstream in(VORPELT_SHARED_DIR "/data/polyglot-keys.tsv");
+    std::ifstream in(VORPELT_DATA_DIR "/polyglot-keys.tsv");
     std::vector<PublishedKey> rows;
     std::string line;
     while (std::getline(in, line)) {
@@ -127,7 +127,7 @@ TEST_F(BookKeyTest, PublishedPositionsByMakingMoves) {
 // The committed table is generated from the published list; a stale or
 // hand-edited table would show here.
 TEST(PolyglotRandomTest, MatchesPublishedList) {
-    std::ifstream in(VORPELT_SHARED_DIR "/data/polyglot-random64.txt");
+    std::ifstream in(VORPELT_DATA_DIR "/polyglot-random64.txt");
     std::vector<uint64_t> numbers;
     std::string line;
     while (in >> line) numbers.push_back(std::stoull(line, nullptr, 16));
