@@ -1,10 +1,16 @@
 // Fixed-depth, one-thread search of the fifteen benchmark positions; the
 // total node count is the search's signature, quoted with every change
-// to the search or the evaluation. Usage: bench-signature [depth]
+// to the search or the evaluation.
+//
+// Usage: bench-signature [depth] [--check FILE]
+// With --check the total is compared with the "default N" line of FILE
+// (at depth 12) and a difference makes the exit status 1.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/position.h"
@@ -27,11 +33,44 @@ void quiet_standard_input() {
     if (pipe(fds) == 0) dup2(fds[0], 0);
 }
 
+// The number recorded for name in the signature file, or 0.
+uint64_t recorded_signature(const char *file_name, const std::string &name) {
+    std::ifstream in(file_name);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string key;
+        unsigned long long value = 0;
+        if (words >> key >> value && key == name) return value;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
-    int depth = argc > 1 ? std::atoi(argv[1]) : DefaultDepth;
-    if (depth < 1) depth = DefaultDepth;
+    int depth = DefaultDepth;
+    const char *check_file = nullptr;
+    for (int i = 1; i < argc; i++) {
+        std::string arg = argv[i];
+        if (arg == "--check" && i + 1 < argc) {
+            check_file = argv[++i];
+        } else if (std::atoi(argv[i]) > 0) {
+            depth = std::atoi(argv[i]);
+        } else {
+            std::fprintf(stderr, "Usage: bench-signature [depth] [--check FILE]\n");
+            return 2;
+        }
+    }
+    uint64_t expected = 0;
+    if (check_file) {
+        expected = recorded_signature(check_file, "default");
+        if (expected == 0 || depth != DefaultDepth) {
+            std::fprintf(stderr, "no default signature in %s (or depth is not %d)\n", check_file,
+                         DefaultDepth);
+            return 2;
+        }
+    }
     quiet_standard_input();
     init_engine_tables();
     init_threads();
@@ -64,6 +103,12 @@ int main(int argc, char *argv[]) {
     std::fprintf(out, "depth %d, %d ms, %llu nodes/second\n", depth, elapsed,
                  elapsed > 0 ? (unsigned long long)(signature * 1000 / uint64_t(elapsed)) : 0ULL);
     std::fprintf(out, "signature %llu\n", (unsigned long long)signature);
+    int status = 0;
+    if (check_file && signature != expected) {
+        std::fprintf(out, "expected %llu: the search or the evaluation changed\n",
+                     (unsigned long long)expected);
+        status = 1;
+    }
     std::fclose(out);
-    return 0;
+    return status;
 }
