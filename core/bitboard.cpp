@@ -105,10 +105,8 @@ Bitboard QueenEmptyAttacks[64];
 namespace {
 
 // Direction steps 0..7: east, west, north, south, north-east, south-west,
-// north-west, south-east, as square offsets and as (file, rank) steps.
+// north-west, south-east, as square offsets.
 constexpr int DirectionOffset[8] = {1, -1, 8, -8, 9, -9, 7, -7};
-constexpr int DirectionFile[8] = {1, -1, 0, 0, 1, -1, -1, 1};
-constexpr int DirectionRank[8] = {0, 0, 1, -1, 1, -1, 1, -1};
 
 // Single-step offsets by piece code; a zero ends a list.
 constexpr int StepOffsets[16][9] = {
