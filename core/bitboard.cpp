@@ -1,5 +1,7 @@
 #include "core/bitboard.h"
 
+// Hand-laid tables: one row per rank or file.
+// clang-format off
 const Bitboard FileMask[8] = {
     0x0101010101010101ULL, 0x0202020202020202ULL, 0x0404040404040404ULL, 0x0808080808080808ULL,
     0x1010101010101010ULL, 0x2020202020202020ULL, 0x4040404040404040ULL, 0x8080808080808080ULL};
@@ -82,6 +84,7 @@ const int BishopShift[64] = {26, 27, 27, 27, 27, 27, 27, 26, 27, 27, 27, 27, 27,
                              27, 27, 25, 25, 25, 25, 27, 27, 27, 27, 25, 23, 23, 25, 27, 27,
                              27, 27, 25, 23, 23, 25, 27, 27, 27, 27, 25, 25, 25, 25, 27, 27,
                              27, 27, 27, 27, 27, 27, 27, 27, 26, 27, 27, 27, 27, 27, 27, 26};
+// clang-format on
 
 Bitboard SquareMask[64];
 Bitboard SquareClearMask[64];
@@ -109,6 +112,7 @@ namespace {
 constexpr int DirectionOffset[8] = {1, -1, 8, -8, 9, -9, 7, -7};
 
 // Single-step offsets by piece code; a zero ends a list.
+// clang-format off
 constexpr int StepOffsets[16][9] = {
     {0},
     {7, 9, 0},
@@ -126,6 +130,7 @@ constexpr int StepOffsets[16][9] = {
     {9, 7, -7, -9, 8, 1, -1, -8, 0},
     {9, 7, -7, -9, 8, 1, -1, -8, 0},
     {0}};
+// clang-format on
 
 void init_lines() {
     for (Square a = 0; a < 64; a++)
@@ -163,8 +168,8 @@ void init_rays() {
     for (Square s = 0; s < 64; s++)
         for (int d = 0; d < 8; d++) {
             Bitboard ray = 0;
-            for (int x = file_of(s) + 16 * rank_of(s) + Step16[d]; x >= 0 && x < 128 && (x & 8) == 0;
-                 x += Step16[d])
+            for (int x = file_of(s) + 16 * rank_of(s) + Step16[d];
+                 x >= 0 && x < 128 && (x & 8) == 0; x += Step16[d])
                 ray |= 1ULL << ((x & 7) + 8 * (x >> 4));
             RayMask[s][d] = ray;
         }
@@ -189,7 +194,8 @@ void init_between() {
             Bitboard m = 0;
             int d = LineDirection[a][b];
             if (d < 8)
-                for (Square s = a + DirectionOffset[d]; s != b; s += DirectionOffset[d]) m |= 1ULL << s;
+                for (Square s = a + DirectionOffset[d]; s != b; s += DirectionOffset[d])
+                    m |= 1ULL << s;
             BetweenMask[a][b] = m;
         }
 }
@@ -234,7 +240,8 @@ void init_sliders(const int (*steps)[2], Bitboard *relevant, int *offset, const 
             Bitboard occ = 0;
             for (int k = 0; k < count; k++)
                 if (j & (1 << k)) occ |= 1ULL << squares[k];
-            table[total + magic_index(occ, relevant[s], magic[s], shift[s])] = slow_attacks(s, occ, steps);
+            table[total + magic_index(occ, relevant[s], magic[s], shift[s])] =
+                slow_attacks(s, occ, steps);
         }
         total += n;
     }
@@ -263,7 +270,8 @@ void init_bitboard_tables() {
     init_rays();
     init_steps();
     init_between();
-    init_sliders(RookSteps, RookRelevantMask, RookTableOffset, RookMagic, RookShift, RookAttackTable);
+    init_sliders(RookSteps, RookRelevantMask, RookTableOffset, RookMagic, RookShift,
+                 RookAttackTable);
     init_sliders(BishopSteps, BishopRelevantMask, BishopTableOffset, BishopMagic, BishopShift,
                  BishopAttackTable);
     for (Square s = 0; s < 64; s++) {

@@ -83,8 +83,8 @@ inline Bitboard rook_attacks(Square s, Bitboard occ) {
 }
 
 inline Bitboard bishop_attacks(Square s, Bitboard occ) {
-    return BishopAttackTable[BishopTableOffset[s] +
-                             magic_index(occ, BishopRelevantMask[s], BishopMagic[s], BishopShift[s])];
+    return BishopAttackTable[BishopTableOffset[s] + magic_index(occ, BishopRelevantMask[s],
+                                                                BishopMagic[s], BishopShift[s])];
 }
 
 inline Bitboard queen_attacks(Square s, Bitboard occ) {

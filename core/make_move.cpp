@@ -1,9 +1,8 @@
 // Making and unmaking moves: every field of the position is updated
 // incrementally; only castling, promotions and en-passant captures (rare)
 // recompute the checkers from scratch.
-#include "core/position.h"
-
 #include "core/bitboard.h"
+#include "core/position.h"
 #include "core/queries.h"
 
 namespace {
@@ -69,8 +68,12 @@ inline void update_castling_rights(Position &pos, int keep) {
     }
 }
 
-inline Square castle_king_to(Color us, bool king_side) { return (us == White ? A1 : A8) ^ (king_side ? 6 : 2); }
-inline Square castle_rook_to(Color us, bool king_side) { return (us == White ? A1 : A8) ^ (king_side ? 5 : 3); }
+inline Square castle_king_to(Color us, bool king_side) {
+    return (us == White ? A1 : A8) ^ (king_side ? 6 : 2);
+}
+inline Square castle_rook_to(Color us, bool king_side) {
+    return (us == White ? A1 : A8) ^ (king_side ? 5 : 3);
+}
 
 void make_castle(Position &pos, Color us, Square from, Square to) {
     bool king_side = to > from;
@@ -94,8 +97,8 @@ void make_castle(Position &pos, Color us, Square from, Square to) {
     pos.list_index[rto] = ri;
     pos.psq_mg += PstMg[king][kto] - PstMg[king][from] + PstMg[rook][rto] - PstMg[rook][to];
     pos.psq_eg += PstEg[king][kto] - PstEg[king][from] + PstEg[rook][rto] - PstEg[rook][to];
-    pos.key ^= ZobristPiece[us][King][from] ^ ZobristPiece[us][King][kto] ^ ZobristPiece[us][Rook][to] ^
-               ZobristPiece[us][Rook][rto];
+    pos.key ^= ZobristPiece[us][King][from] ^ ZobristPiece[us][King][kto] ^
+               ZobristPiece[us][Rook][to] ^ ZobristPiece[us][Rook][rto];
     clear_en_passant(pos);
     update_castling_rights(pos, CastlingRightsKeep[from]);
     pos.halfmove_clock = 0;
@@ -150,7 +153,8 @@ void make_en_passant(Position &pos, Color us, Square from, Square to) {
     Square last = pos.piece_list[them][Pawn][n - 1];
     pos.piece_list[them][Pawn][idx] = last;
     pos.list_index[last] = idx;
-    Key change = ZobristPiece[us][Pawn][from] ^ ZobristPiece[us][Pawn][to] ^ ZobristPiece[them][Pawn][cap];
+    Key change =
+        ZobristPiece[us][Pawn][from] ^ ZobristPiece[us][Pawn][to] ^ ZobristPiece[them][Pawn][cap];
     pos.key ^= change ^ ZobristEnPassant[pos.en_passant_square];
     pos.pawn_key ^= change;
     pos.psq_mg += PstMg[pawn][to] - PstMg[pawn][from] - PstMg[their_pawn][cap];
@@ -160,7 +164,8 @@ void make_en_passant(Position &pos, Color us, Square from, Square to) {
     pos.checkers = attackers_to(pos, pos.king_square[them]) & pos.pieces_by_color[us];
 }
 
-void make_ordinary(Position &pos, Color us, Square from, Square to, UndoState &u, Bitboard candidates) {
+void make_ordinary(Position &pos, Color us, Square from, Square to, UndoState &u,
+                   Bitboard candidates) {
     Color them = opposite(us);
     Piece piece = pos.board[from];
     PieceType t = type_of(piece);
@@ -180,7 +185,8 @@ void make_ordinary(Position &pos, Color us, Square from, Square to, UndoState &u
     if (t == Pawn) {
         // The skipped square counts only when an enemy pawn could take
         // on it, so transpositions without that chance share one key.
-        if ((from ^ to) == 16 && (StepAttacks[make_piece(us, Pawn)][(from + to) / 2] & pieces(pos, them, Pawn))) {
+        if ((from ^ to) == 16 &&
+            (StepAttacks[make_piece(us, Pawn)][(from + to) / 2] & pieces(pos, them, Pawn))) {
             pos.en_passant_square = (from + to) / 2;
             pos.key ^= ZobristEnPassant[pos.en_passant_square];
         }
@@ -195,12 +201,24 @@ void make_ordinary(Position &pos, Color us, Square from, Square to, UndoState &u
     Bitboard occ = pos.pieces_by_type[0];
     Bitboard checks;
     switch (t) {
-    case Pawn: checks = StepAttacks[make_piece(them, Pawn)][ksq]; break;
-    case Knight: checks = StepAttacks[WhiteKnight][ksq]; break;
-    case Bishop: checks = bishop_attacks(ksq, occ); break;
-    case Rook: checks = rook_attacks(ksq, occ); break;
-    case Queen: checks = queen_attacks(ksq, occ); break;
-    default: checks = 0; break;
+        case Pawn:
+            checks = StepAttacks[make_piece(them, Pawn)][ksq];
+            break;
+        case Knight:
+            checks = StepAttacks[WhiteKnight][ksq];
+            break;
+        case Bishop:
+            checks = bishop_attacks(ksq, occ);
+            break;
+        case Rook:
+            checks = rook_attacks(ksq, occ);
+            break;
+        case Queen:
+            checks = queen_attacks(ksq, occ);
+            break;
+        default:
+            checks = 0;
+            break;
     }
     Bitboard checkers = checks & SquareMask[to];
     if (candidates & SquareMask[from]) {

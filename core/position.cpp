@@ -70,7 +70,8 @@ void drop_impossible_rights(Position &pos) {
         Piece rook = make_piece(c, Rook);
         bool king_home = pos.board[base + pos.king_file] == make_piece(c, King);
         int oo = c + 1, ooo = 4 << c;
-        if (!king_home || pos.board[base + pos.king_rook_file] != rook || pos.king_rook_file <= pos.king_file)
+        if (!king_home || pos.board[base + pos.king_rook_file] != rook ||
+            pos.king_rook_file <= pos.king_file)
             pos.castling_rights &= ~oo;
         if (!king_home || pos.board[base + pos.queen_rook_file] != rook ||
             pos.queen_rook_file >= pos.king_file)
@@ -166,7 +167,8 @@ bool set_from_fen(Position &result, const std::string &fen) {
             size_t code = letters.find(ch);  // blanks never get here
             if (code == std::string::npos) return fen_error(i);
             Piece piece = Piece(code);
-            if (file > FileH || pos.piece_count[color_of(piece)][type_of(piece)] == 16) return fen_error(i);
+            if (file > FileH || pos.piece_count[color_of(piece)][type_of(piece)] == 16)
+                return fen_error(i);
             put_piece(pos, piece, make_square(file, rank));
             file++;
         }
@@ -226,7 +228,8 @@ bool set_from_fen(Position &result, const std::string &fen) {
     drop_impossible_rights(pos);
 
     while (at(i) == ' ') i++;
-    if (length >= 2 && i < length - 2 && at(i) >= 'a' && at(i) <= 'h' && (at(i + 1) == '3' || at(i + 1) == '6')) {
+    if (length >= 2 && i < length - 2 && at(i) >= 'a' && at(i) <= 'h' &&
+        (at(i + 1) == '3' || at(i + 1) == '6')) {
         Square ep = make_square(at(i) - 'a', at(i + 1) - '1');
         if (plausible_en_passant(pos, ep)) pos.en_passant_square = ep;
     }
@@ -313,14 +316,16 @@ void flip(Position &pos, const Position &original) {
     pos.king_rook_file = source.king_rook_file;
     pos.queen_rook_file = source.queen_rook_file;
     build_castling_keep(CastlingRightsKeep, pos.king_file, pos.king_rook_file, pos.queen_rook_file);
-    if (source.en_passant_square != NoSquare) pos.en_passant_square = mirror_square(source.en_passant_square);
+    if (source.en_passant_square != NoSquare)
+        pos.en_passant_square = mirror_square(source.en_passant_square);
     compute_derived(pos);
 }
 
 Key recompute_key(const Position &pos) {
     Key k = 0;
     for (Square s = 0; s < 64; s++)
-        if (pos.board[s] != Empty) k ^= ZobristPiece[color_of(pos.board[s])][type_of(pos.board[s])][s];
+        if (pos.board[s] != Empty)
+            k ^= ZobristPiece[color_of(pos.board[s])][type_of(pos.board[s])][s];
     if (pos.en_passant_square != NoSquare) k ^= ZobristEnPassant[pos.en_passant_square];
     k ^= ZobristCastling[pos.castling_rights];
     if (pos.side_to_move == Black) k ^= ZobristSide;
@@ -382,15 +387,17 @@ bool is_consistent(const Position &pos) {
         if (by_color[c] != pos.pieces_by_color[c]) return false;
         for (PieceType t = 0; t < 8; t++)
             if (count[c][t] != pos.piece_count[c][t]) return false;
-        if (pos.piece_count[c][King] != 1 || pos.board[pos.king_square[c]] != make_piece(c, King)) return false;
+        if (pos.piece_count[c][King] != 1 || pos.board[pos.king_square[c]] != make_piece(c, King))
+            return false;
         if (pos.non_pawn_material[c] != recompute_non_pawn_material(pos, c)) return false;
     }
     for (PieceType t = 0; t < 8; t++)
         if (by_type[t] != pos.pieces_by_type[t]) return false;
     if (pos.side_to_move != White && pos.side_to_move != Black) return false;
-    Bitboard checkers =
-        attackers_to(pos, pos.king_square[pos.side_to_move]) & pos.pieces_by_color[opposite(pos.side_to_move)];
-    return pos.checkers == checkers && pos.key == recompute_key(pos) && pos.pawn_key == recompute_pawn_key(pos) &&
+    Bitboard checkers = attackers_to(pos, pos.king_square[pos.side_to_move]) &
+                        pos.pieces_by_color[opposite(pos.side_to_move)];
+    return pos.checkers == checkers && pos.key == recompute_key(pos) &&
+           pos.pawn_key == recompute_pawn_key(pos) &&
            pos.material_key == recompute_material_key(pos) && pos.psq_mg == recompute_psq_mg(pos) &&
            pos.psq_eg == recompute_psq_eg(pos);
 }
@@ -401,12 +408,13 @@ Bitboard attackers_to(const Position &pos, Square s) {
     return (StepAttacks[BlackPawn][s] & t[Pawn] & pos.pieces_by_color[White]) |
            (StepAttacks[WhitePawn][s] & t[Pawn] & pos.pieces_by_color[Black]) |
            (StepAttacks[WhiteKnight][s] & t[Knight]) | (StepAttacks[WhiteKing][s] & t[King]) |
-           (rook_attacks(s, occ) & (t[Rook] | t[Queen])) | (bishop_attacks(s, occ) & (t[Bishop] | t[Queen]));
+           (rook_attacks(s, occ) & (t[Rook] | t[Queen])) |
+           (bishop_attacks(s, occ) & (t[Bishop] | t[Queen]));
 }
 
 Bitboard find_checkers(Position &pos) {
-    pos.checkers =
-        attackers_to(pos, pos.king_square[pos.side_to_move]) & pos.pieces_by_color[opposite(pos.side_to_move)];
+    pos.checkers = attackers_to(pos, pos.king_square[pos.side_to_move]) &
+                   pos.pieces_by_color[opposite(pos.side_to_move)];
     return pos.checkers;
 }
 

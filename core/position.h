@@ -68,7 +68,7 @@ void put_piece(Position &pos, Piece piece, Square s);
 bool set_from_fen(Position &pos, const std::string &fen);
 std::string to_fen(const Position &pos);
 std::string display_text(const Position &pos);  // the "d" diagram
-void display(const Position &pos);               // prints display_text
+void display(const Position &pos);              // prints display_text
 void flip(Position &pos, const Position &source);
 
 // From-scratch values of the incremental fields.

@@ -14,13 +14,15 @@ inline Bitboard blockers(const Position &pos, Square ksq, Bitboard sliders, Bitb
     if (straight) {
         Bitboard a = rook_attacks(ksq, occ);
         Bitboard b = rook_attacks(ksq, occ & ~(a & own));
-        for (Bitboard s = straight & b; s;) result |= BetweenMask[ksq][pop_lowest_square(s)] & a & own;
+        for (Bitboard s = straight & b; s;)
+            result |= BetweenMask[ksq][pop_lowest_square(s)] & a & own;
     }
     Bitboard diagonal = sliders & (bt[Bishop] | bt[Queen]) & BishopEmptyAttacks[ksq];
     if (diagonal) {
         Bitboard a = bishop_attacks(ksq, occ);
         Bitboard b = bishop_attacks(ksq, occ & ~(a & own));
-        for (Bitboard s = diagonal & b; s;) result |= BetweenMask[ksq][pop_lowest_square(s)] & a & own;
+        for (Bitboard s = diagonal & b; s;)
+            result |= BetweenMask[ksq][pop_lowest_square(s)] & a & own;
     }
     return result;
 }
@@ -30,7 +32,8 @@ inline Bitboard attackers_with(const Position &pos, Square s, Bitboard occ) {
     return (StepAttacks[BlackPawn][s] & bt[Pawn] & pos.pieces_by_color[White]) |
            (StepAttacks[WhitePawn][s] & bt[Pawn] & pos.pieces_by_color[Black]) |
            (StepAttacks[WhiteKnight][s] & bt[Knight]) | (StepAttacks[WhiteKing][s] & bt[King]) |
-           (rook_attacks(s, occ) & (bt[Rook] | bt[Queen])) | (bishop_attacks(s, occ) & (bt[Bishop] | bt[Queen]));
+           (rook_attacks(s, occ) & (bt[Rook] | bt[Queen])) |
+           (bishop_attacks(s, occ) & (bt[Bishop] | bt[Queen]));
 }
 
 // Would an enemy slider hit our king once the given occupancy stands?
@@ -93,7 +96,8 @@ bool is_attacked_by(const Position &pos, Square s, Color c) {
     Bitboard theirs = pos.pieces_by_color[c];
     Bitboard occ = bt[0];
     return (StepAttacks[make_piece(opposite(c), Pawn)][s] & bt[Pawn] & theirs) ||
-           (StepAttacks[WhiteKnight][s] & bt[Knight] & theirs) || (StepAttacks[WhiteKing][s] & bt[King] & theirs) ||
+           (StepAttacks[WhiteKnight][s] & bt[Knight] & theirs) ||
+           (StepAttacks[WhiteKing][s] & bt[King] & theirs) ||
            (rook_attacks(s, occ) & (bt[Rook] | bt[Queen]) & theirs) ||
            (bishop_attacks(s, occ) & (bt[Bishop] | bt[Queen]) & theirs);
 }
@@ -104,7 +108,8 @@ Bitboard find_pinned(const Position &pos, Color c) {
 }
 
 Bitboard find_discovery_candidates(const Position &pos, Color c) {
-    return blockers(pos, pos.king_square[opposite(c)], pos.pieces_by_color[c], pos.pieces_by_color[c]);
+    return blockers(pos, pos.king_square[opposite(c)], pos.pieces_by_color[c],
+                    pos.pieces_by_color[c]);
 }
 
 bool legal_given_pins(const Position &pos, Move m, Bitboard pinned) {
@@ -114,10 +119,12 @@ bool legal_given_pins(const Position &pos, Move m, Bitboard pinned) {
     Square ksq = pos.king_square[us];
     if (is_en_passant(m)) {
         Square cap = make_square(file_of(to), rank_of(from));
-        Bitboard occ = (pos.pieces_by_type[0] ^ SquareMask[from] ^ SquareMask[cap]) | SquareMask[to];
+        Bitboard occ =
+            (pos.pieces_by_type[0] ^ SquareMask[from] ^ SquareMask[cap]) | SquareMask[to];
         return !king_exposed(pos, us, occ);
     }
-    if (from != ksq) return !(pinned & SquareMask[from]) || LineKind[from][ksq] == LineKind[to][ksq];
+    if (from != ksq)
+        return !(pinned & SquareMask[from]) || LineKind[from][ksq] == LineKind[to][ksq];
     return !is_attacked_by(pos, to, opposite(us));
 }
 
@@ -133,7 +140,8 @@ Move validate_move(const Position &pos, Move m) {
 
     if (is_en_passant(m)) {
         bool ok = type_of(p) == Pawn && to == pos.en_passant_square &&
-                  (StepAttacks[p][from] & SquareMask[to]) && legal_given_pins(pos, m, find_pinned(pos, us));
+                  (StepAttacks[p][from] & SquareMask[to]) &&
+                  legal_given_pins(pos, m, find_pinned(pos, us));
         return ok ? m : MoveNone;
     }
     if (is_castle(m)) return castle_is_valid(pos, m) ? m : MoveNone;
@@ -162,38 +170,48 @@ bool gives_check(const Position &pos, Move m, Bitboard candidates) {
     const Bitboard *bt = pos.pieces_by_type;
     Bitboard occ = bt[0], ours = pos.pieces_by_color[us];
     switch (type_of(pos.board[from])) {
-    case Pawn: {
-        if (PieceType q = move_promotion(m)) {
-            Bitboard o = occ ^ SquareMask[from];
-            switch (q) {
-            case Knight: return StepAttacks[WhiteKnight][to] & SquareMask[ksq];
-            case Bishop: return bishop_attacks(to, o) & SquareMask[ksq];
-            case Rook: return rook_attacks(to, o) & SquareMask[ksq];
-            default: return queen_attacks(to, o) & SquareMask[ksq];
+        case Pawn: {
+            if (PieceType q = move_promotion(m)) {
+                Bitboard o = occ ^ SquareMask[from];
+                switch (q) {
+                    case Knight:
+                        return StepAttacks[WhiteKnight][to] & SquareMask[ksq];
+                    case Bishop:
+                        return bishop_attacks(to, o) & SquareMask[ksq];
+                    case Rook:
+                        return rook_attacks(to, o) & SquareMask[ksq];
+                    default:
+                        return queen_attacks(to, o) & SquareMask[ksq];
+                }
             }
+            if (StepAttacks[make_piece(them, Pawn)][ksq] & SquareMask[to]) return true;
+            if (is_en_passant(m)) {
+                Square cap = make_square(file_of(to), rank_of(from));
+                Bitboard o = (occ ^ SquareMask[from] ^ SquareMask[cap]) | SquareMask[to];
+                return (rook_attacks(ksq, o) & (bt[Rook] | bt[Queen]) & ours) ||
+                       (bishop_attacks(ksq, o) & (bt[Bishop] | bt[Queen]) & ours);
+            }
+            return false;
         }
-        if (StepAttacks[make_piece(them, Pawn)][ksq] & SquareMask[to]) return true;
-        if (is_en_passant(m)) {
-            Square cap = make_square(file_of(to), rank_of(from));
-            Bitboard o = (occ ^ SquareMask[from] ^ SquareMask[cap]) | SquareMask[to];
-            return (rook_attacks(ksq, o) & (bt[Rook] | bt[Queen]) & ours) ||
-                   (bishop_attacks(ksq, o) & (bt[Bishop] | bt[Queen]) & ours);
+        case Knight:
+            return StepAttacks[WhiteKnight][ksq] & SquareMask[to];
+        case Bishop:
+            return bishop_attacks(ksq, occ) & SquareMask[to];
+        case Rook:
+            return rook_attacks(ksq, occ) & SquareMask[to];
+        case Queen:
+            return queen_attacks(ksq, occ) & SquareMask[to];
+        case King: {
+            if (!is_castle(m)) return false;
+            bool king_side = to > from;
+            Square base = us == White ? A1 : A8;
+            Square kto = base ^ (king_side ? 6 : 2), rto = base ^ (king_side ? 5 : 3);
+            Bitboard o =
+                (occ ^ SquareMask[from] ^ SquareMask[to]) | SquareMask[kto] | SquareMask[rto];
+            return rook_attacks(rto, o) & SquareMask[ksq];
         }
-        return false;
-    }
-    case Knight: return StepAttacks[WhiteKnight][ksq] & SquareMask[to];
-    case Bishop: return bishop_attacks(ksq, occ) & SquareMask[to];
-    case Rook: return rook_attacks(ksq, occ) & SquareMask[to];
-    case Queen: return queen_attacks(ksq, occ) & SquareMask[to];
-    case King: {
-        if (!is_castle(m)) return false;
-        bool king_side = to > from;
-        Square base = us == White ? A1 : A8;
-        Square kto = base ^ (king_side ? 6 : 2), rto = base ^ (king_side ? 5 : 3);
-        Bitboard o = (occ ^ SquareMask[from] ^ SquareMask[to]) | SquareMask[kto] | SquareMask[rto];
-        return rook_attacks(rto, o) & SquareMask[ksq];
-    }
-    default: return false;
+        default:
+            return false;
     }
 }
 
@@ -220,7 +238,8 @@ int exchange_value(const Position &pos, Square from, Square to) {
         for (; t <= King; t++)
             if ((candidates = attackers & pos.pieces_by_color[side] & bt[t])) break;
         occ ^= candidates & (0 - candidates);
-        attackers = occ & (attackers | (rook_attacks(to, occ) & straight) | (bishop_attacks(to, occ) & diagonal));
+        attackers = occ & (attackers | (rook_attacks(to, occ) & straight) |
+                           (bishop_attacks(to, occ) & diagonal));
         swap[n] = last - swap[n - 1];
         n++;
         last = SeeValue[t];
@@ -235,10 +254,14 @@ int exchange_value(const Position &pos, Square from, Square to) {
     return swap[0];
 }
 
-int exchange_value(const Position &pos, Move m) { return exchange_value(pos, move_from(m), move_to(m)); }
+int exchange_value(const Position &pos, Move m) {
+    return exchange_value(pos, move_from(m), move_to(m));
+}
 
 bool is_drawn(const Position &pos) {
-    if (!pos.pieces_by_type[Pawn] && pos.non_pawn_material[White] + pos.non_pawn_material[Black] <= 832) return true;
+    if (!pos.pieces_by_type[Pawn] &&
+        pos.non_pawn_material[White] + pos.non_pawn_material[Black] <= 832)
+        return true;
     if (pos.halfmove_clock > 100 || (pos.halfmove_clock == 100 && !pos.checkers)) return true;
     int limit = pos.game_ply < pos.halfmove_clock ? pos.game_ply : pos.halfmove_clock;
     for (int i = 2; i < limit; i += 2)

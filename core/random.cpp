@@ -15,14 +15,16 @@ int Index = N + 1;  // N + 1: never seeded
 void init_genrand(uint32_t s) {
     State[0] = s;
     for (Index = 1; Index < N; Index++)
-        State[Index] = 1812433253u * (State[Index - 1] ^ (State[Index - 1] >> 30)) + uint32_t(Index);
+        State[Index] =
+            1812433253u * (State[Index - 1] ^ (State[Index - 1] >> 30)) + uint32_t(Index);
 }
 
 void init_by_array(const uint32_t *key, int length) {
     init_genrand(19650218u);
     int i = 1, j = 0;
     for (int k = N > length ? N : length; k; k--) {
-        State[i] = (State[i] ^ ((State[i - 1] ^ (State[i - 1] >> 30)) * 1664525u)) + key[j] + uint32_t(j);
+        State[i] =
+            (State[i] ^ ((State[i - 1] ^ (State[i - 1] >> 30)) * 1664525u)) + key[j] + uint32_t(j);
         i++;
         j++;
         if (i >= N) {

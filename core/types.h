@@ -18,6 +18,7 @@ using Value = int;
 using Depth = int;
 
 // Squares: a1 = 0 ... h8 = 63, rank by rank from White's side.
+// clang-format off
 enum : int {
     A1, B1, C1, D1, E1, F1, G1, H1,
     A2, B2, C2, D2, E2, F2, G2, H2,
@@ -29,6 +30,7 @@ enum : int {
     A8, B8, C8, D8, E8, F8, G8, H8,
     NoSquare
 };
+// clang-format on
 
 enum : int { FileA, FileB, FileC, FileD, FileE, FileF, FileG, FileH };
 enum : int { Rank1, Rank2, Rank3, Rank4, Rank5, Rank6, Rank7, Rank8 };
@@ -46,10 +48,10 @@ constexpr PieceType King = 6;
 
 // Board codes: colour * 8 + type; an empty square holds 16 so that
 // color_of(Empty) == 2 matches neither side.
-constexpr Piece WhitePawn = 1, WhiteKnight = 2, WhiteBishop = 3, WhiteRook = 4,
-                WhiteQueen = 5, WhiteKing = 6;
-constexpr Piece BlackPawn = 9, BlackKnight = 10, BlackBishop = 11, BlackRook = 12,
-                BlackQueen = 13, BlackKing = 14;
+constexpr Piece WhitePawn = 1, WhiteKnight = 2, WhiteBishop = 3, WhiteRook = 4, WhiteQueen = 5,
+                WhiteKing = 6;
+constexpr Piece BlackPawn = 9, BlackKnight = 10, BlackBishop = 11, BlackRook = 12, BlackQueen = 13,
+                BlackKing = 14;
 constexpr Piece Empty = 16;
 
 // Castling rights: the king-side bit of colour c is c + 1, the
@@ -132,8 +134,6 @@ constexpr Value mate_in(int ply) { return ValueMate - ply; }
 constexpr Value mated_in(int ply) { return ply - ValueMate; }
 
 // " pnbrqk" by type, upper-cased on request.
-constexpr char piece_letter(PieceType t, bool upper) {
-    return upper ? " PNBRQK"[t] : " pnbrqk"[t];
-}
+constexpr char piece_letter(PieceType t, bool upper) { return upper ? " PNBRQK"[t] : " pnbrqk"[t]; }
 // FEN letters by board code.
 constexpr const char *PieceChars = " PNBRQK  pnbrqk";

@@ -1,7 +1,6 @@
-#include "eval/endgame.h"
-
 #include "core/bitboard.h"
 #include "core/kpk.h"
+#include "eval/endgame.h"
 
 const KXKEvaluationFunction EvaluateKXK[2] = {KXKEvaluationFunction(White),
                                               KXKEvaluationFunction(Black)};

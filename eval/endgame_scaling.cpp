@@ -1,9 +1,8 @@
-#include "eval/endgame.h"
-
 #include <cstdlib>
 
 #include "core/bitboard.h"
 #include "core/kpk.h"
+#include "eval/endgame.h"
 #include "eval/material.h"
 
 const KBPKScalingFunction ScaleKBPK[2] = {KBPKScalingFunction(White), KBPKScalingFunction(Black)};

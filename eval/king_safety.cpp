@@ -1,8 +1,7 @@
-#include "eval/eval_terms.h"
-
 #include "core/bitboard.h"
 #include "core/queries.h"
 #include "eval/eval_params.h"
+#include "eval/eval_terms.h"
 #include "eval/material.h"
 
 namespace {

@@ -1,7 +1,6 @@
-#include "eval/eval_terms.h"
-
 #include "core/bitboard.h"
 #include "eval/eval_params.h"
+#include "eval/eval_terms.h"
 #include "eval/pawns.h"
 
 namespace {

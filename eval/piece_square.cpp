@@ -1,6 +1,5 @@
-#include "eval/evaluate.h"
-
 #include "core/random.h"
+#include "eval/evaluate.h"
 #include "uci/options.h"
 
 namespace {

@@ -273,8 +273,7 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
     sp->cpus.store(cpus, Relaxed);
     Stats.splits++;
     Stats.most_threads_at_a_split = std::max(Stats.most_threads_at_a_split, cpus);
-    Stats.most_split_points_of_a_thread =
-        std::max(Stats.most_split_points_of_a_thread, owned + 1);
+    Stats.most_split_points_of_a_thread = std::max(Stats.most_split_points_of_a_thread, owned + 1);
 
     // 6. Release: the split point's contents travel with the flag.
     for (int i = 0; i < threads; i++)

@@ -1,8 +1,8 @@
 #include "search/tt.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "platform/console.h"

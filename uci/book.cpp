@@ -26,9 +26,7 @@ constexpr int EntrySize = 16;
 }
 
 // Polyglot orders the kinds black pawn, white pawn, black knight, ...
-int polyglot_kind(Piece p) {
-    return 2 * (type_of(p) - 1) + (color_of(p) == White ? 1 : 0);
-}
+int polyglot_kind(Piece p) { return 2 * (type_of(p) - 1) + (color_of(p) == White ? 1 : 0); }
 
 bool is_directory(FILE *f) {
     struct stat info;
@@ -40,8 +38,7 @@ bool is_directory(FILE *f) {
 Key book_key(const Position &pos) {
     Key key = 0;
     for (Square s = A1; s <= H8; ++s)
-        if (!is_empty(pos, s))
-            key ^= PolyglotRandom64[64 * polyglot_kind(pos.board[s]) + s];
+        if (!is_empty(pos, s)) key ^= PolyglotRandom64[64 * polyglot_kind(pos.board[s]) + s];
 
     if (can_castle_kingside(pos, White)) key ^= PolyglotRandom64[PolyglotCastlingIndex];
     if (can_castle_queenside(pos, White)) key ^= PolyglotRandom64[PolyglotCastlingIndex + 1];

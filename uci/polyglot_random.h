@@ -7,7 +7,7 @@
 #include <cstdint>
 
 constexpr int PolyglotRandomCount = 781;
-constexpr int PolyglotCastlingIndex = 768;  // K, Q, k, q
+constexpr int PolyglotCastlingIndex = 768;   // K, Q, k, q
 constexpr int PolyglotEnPassantIndex = 772;  // + file
 constexpr int PolyglotTurnIndex = 780;       // White to move
 

@@ -57,7 +57,8 @@ TEST_F(BitboardTest, MagicLookupMatchesRayWalkForEverySubset) {
             Bitboard sub = 0;
             do {
                 Bitboard got = rook ? rook_attacks(s, sub) : bishop_attacks(s, sub);
-                ASSERT_EQ(got, slider_attacks_slow(s, sub, rook)) << "square " << s << " rook " << rook;
+                ASSERT_EQ(got, slider_attacks_slow(s, sub, rook))
+                    << "square " << s << " rook " << rook;
                 sub = (sub - mask) & mask;
             } while (sub);
         }

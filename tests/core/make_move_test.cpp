@@ -57,7 +57,8 @@ protected:
         int n = collect_legal_moves(pos, list);
         for (int i = 0; i < n; i++) {
             Move m = list[i].move;
-            if (move_from(m) == from && move_to(m) == to && move_promotion(m) == promotion) return m;
+            if (move_from(m) == from && move_to(m) == to && move_promotion(m) == promotion)
+                return m;
         }
         return MoveNone;
     }
@@ -83,7 +84,9 @@ protected:
 // Field by field, with the piece lists compared as sets (unmaking may
 // change their order).
 ::testing::AssertionResult same_position(const Position &a, const Position &b) {
-    auto fail = [](const char *what) { return ::testing::AssertionFailure() << what << " differs"; };
+    auto fail = [](const char *what) {
+        return ::testing::AssertionFailure() << what << " differs";
+    };
     for (Color c = White; c <= Black; c++) {
         if (a.pieces_by_color[c] != b.pieces_by_color[c]) return fail("pieces_by_color");
         if (a.king_square[c] != b.king_square[c]) return fail("king_square");
@@ -103,7 +106,8 @@ protected:
     if (a.checkers != b.checkers) return fail("checkers");
     if (a.side_to_move != b.side_to_move) return fail("side_to_move");
     if (a.castling_rights != b.castling_rights) return fail("castling_rights");
-    if (a.king_file != b.king_file || a.king_rook_file != b.king_rook_file || a.queen_rook_file != b.queen_rook_file)
+    if (a.king_file != b.king_file || a.king_rook_file != b.king_rook_file ||
+        a.queen_rook_file != b.queen_rook_file)
         return fail("castling files");
     if (a.en_passant_square != b.en_passant_square) return fail("en_passant_square");
     if (a.key != b.key) return fail("key");
@@ -111,7 +115,8 @@ protected:
     if (a.material_key != b.material_key) return fail("material_key");
     if (a.halfmove_clock != b.halfmove_clock) return fail("halfmove_clock");
     if (a.game_ply != b.game_ply) return fail("game_ply");
-    if (!std::equal(a.key_history, a.key_history + a.game_ply, b.key_history)) return fail("key_history");
+    if (!std::equal(a.key_history, a.key_history + a.game_ply, b.key_history))
+        return fail("key_history");
     if (a.psq_mg != b.psq_mg || a.psq_eg != b.psq_eg) return fail("psq sums");
     return ::testing::AssertionSuccess();
 }
@@ -134,8 +139,8 @@ const char *const GameStarts[] = {
 };
 
 struct GameStats {
-    int moves = 0, short_castles = 0, long_castles = 0, chess960_castles = 0, en_passant = 0, promotions = 0,
-        null_moves = 0;
+    int moves = 0, short_castles = 0, long_castles = 0, chess960_castles = 0, en_passant = 0,
+        promotions = 0, null_moves = 0;
 };
 
 // Every legal move of every position reached is made and unmade: after
@@ -179,7 +184,8 @@ TEST_F(MakeMoveTest, RandomGamesKeepEveryFieldExact) {
                     ASSERT_TRUE(same_position(pos, before)) << to_fen(before);
                     stats.null_moves++;
                 }
-                Move m = !rare.empty() && rng() % 2 ? rare[rng() % rare.size()] : list[rng() % unsigned(n)].move;
+                Move m = !rare.empty() && rng() % 2 ? rare[rng() % rare.size()]
+                                                    : list[rng() % unsigned(n)].move;
                 stats.moves += n;
                 if (is_short_castle(m)) stats.short_castles++;
                 if (is_long_castle(m)) stats.long_castles++;

@@ -255,11 +255,11 @@ TEST_F(PositionTest, DisplayText) {
     const std::string sep = "+---+---+---+---+---+---+---+---+\n";
     const std::string odd = "| . |   | . |   | . |   | . |   |\n";   // ranks 6 and 4
     const std::string even = "|   | . |   | . |   | . |   | . |\n";  // ranks 5 and 3
-    std::string expected = sep + "|=R=|=N=|=B=|=Q=|=K=|=B=|=N=|=R=|\n" + sep +
-                           "|=P=|=P=|=P=|=P=|=P=|=P=|=P=|=P=|\n" + sep + odd + sep + even + sep + odd + sep +
-                           even + sep + "| P | P | P | P | P | P | P | P |\n" + sep +
-                           "| R | N | B | Q | K | B | N | R |\n" + sep +
-                           "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n11118386876534324246\n";
+    std::string expected =
+        sep + "|=R=|=N=|=B=|=Q=|=K=|=B=|=N=|=R=|\n" + sep + "|=P=|=P=|=P=|=P=|=P=|=P=|=P=|=P=|\n" +
+        sep + odd + sep + even + sep + odd + sep + even + sep +
+        "| P | P | P | P | P | P | P | P |\n" + sep + "| R | N | B | Q | K | B | N | R |\n" + sep +
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n11118386876534324246\n";
     EXPECT_EQ(display_text(pos), expected);
     testing::internal::CaptureStdout();
     display(pos);
@@ -309,7 +309,8 @@ TEST_F(PositionTest, SumsAndCountsFromScratch) {
     EXPECT_EQ(endgame.non_pawn_material[White], 1664);
     EXPECT_EQ(endgame.non_pawn_material[Black], 0);
     EXPECT_EQ(endgame.pawn_key, 0u);
-    EXPECT_EQ(endgame.material_key, ZobristMaterial[White][Knight][1] ^ ZobristMaterial[White][Bishop][1]);
+    EXPECT_EQ(endgame.material_key,
+              ZobristMaterial[White][Knight][1] ^ ZobristMaterial[White][Bishop][1]);
 }
 
 TEST_F(PositionTest, AttackersAndCheckers) {

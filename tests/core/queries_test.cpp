@@ -208,7 +208,8 @@ TEST_F(QueriesTest, ExchangeValue) {
     };
     for (const Case &c : cases) {
         Position pos = read(c.fen);
-        EXPECT_EQ(exchange_value(pos, sq(c.from), sq(c.to)), c.value) << c.fen << " " << c.from << c.to;
+        EXPECT_EQ(exchange_value(pos, sq(c.from), sq(c.to)), c.value)
+            << c.fen << " " << c.from << c.to;
         EXPECT_EQ(exchange_value(pos, encode_move(sq(c.from), sq(c.to))), c.value);
     }
 }
@@ -219,8 +220,8 @@ TEST_F(QueriesTest, DrawByMaterialAndFiftyMoves) {
         bool drawn;
     };
     const Case cases[] = {
-        {"4k3/8/8/8/8/8/8/4K3 w - -", true},   {"4k3/8/8/8/8/8/8/3BK3 w - -", true},
-        {"4k3/8/8/8/8/8/8/3NK3 w - -", true},  {"4k3/8/8/8/8/8/8/2NNK3 w - -", false},
+        {"4k3/8/8/8/8/8/8/4K3 w - -", true},    {"4k3/8/8/8/8/8/8/3BK3 w - -", true},
+        {"4k3/8/8/8/8/8/8/3NK3 w - -", true},   {"4k3/8/8/8/8/8/8/2NNK3 w - -", false},
         {"3bk3/8/8/8/8/8/8/3BK3 w - -", false}, {"4k3/8/8/8/8/8/4P3/4K3 w - -", false},
         {"4k3/8/8/8/8/8/8/3RK3 w - -", false},
     };
@@ -274,6 +275,8 @@ TEST_F(QueriesTest, ValidateMoveRejectsWhatIsNotLegal) {
         const char *what;
     };
     const std::string s = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+    // One case a line, however long: the table reads down the columns.
+    // clang-format off
     const Case cases[] = {
         {s.c_str(), encode_move(sq("e2"), sq("e4")), true, "double step"},
         {s.c_str(), encode_move(sq("g1"), sq("f3")), true, "knight"},
@@ -324,6 +327,7 @@ TEST_F(QueriesTest, ValidateMoveRejectsWhatIsNotLegal) {
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 ", encode_move(sq("e5"), sq("d6")) | EnPassantFlag | CastleFlag, false,
          "two flags"},
     };
+    // clang-format on
     for (const Case &c : cases) {
         Position pos;
         ASSERT_TRUE(set_from_fen(pos, c.fen)) << c.what;
@@ -357,9 +361,11 @@ void random_positions(int games, uint32_t seed, Visitor visit) {
                 visit(pos, list, n);
                 std::vector<Move> rare;
                 for (int i = 0; i < n; i++)
-                    if (is_castle(list[i].move) || is_en_passant(list[i].move) || move_promotion(list[i].move))
+                    if (is_castle(list[i].move) || is_en_passant(list[i].move) ||
+                        move_promotion(list[i].move))
                         rare.push_back(list[i].move);
-                Move m = !rare.empty() && rng() % 2 ? rare[rng() % rare.size()] : list[rng() % unsigned(n)].move;
+                Move m = !rare.empty() && rng() % 2 ? rare[rng() % rare.size()]
+                                                    : list[rng() % unsigned(n)].move;
                 UndoState undo;
                 make_move(pos, m, undo);
                 if (pos.halfmove_clock == 0) pos.game_ply = 0;
@@ -388,10 +394,12 @@ TEST_F(QueriesTest, LegalityAndChecksAgreeWithMakingTheMove) {
             Position after = pos;
             UndoState undo;
             make_move(after, m, undo, candidates);
-            bool safe = !is_attacked_by(after, after.king_square[pos.side_to_move], after.side_to_move);
+            bool safe =
+                !is_attacked_by(after, after.king_square[pos.side_to_move], after.side_to_move);
             ASSERT_EQ(legal_given_pins(pos, m, pinned), safe) << to_fen(pos) << " move " << m;
             if (!safe) continue;
-            ASSERT_EQ(gives_check(pos, m, candidates), in_check(after)) << to_fen(pos) << " move " << m;
+            ASSERT_EQ(gives_check(pos, m, candidates), in_check(after))
+                << to_fen(pos) << " move " << m;
             tested++;
         }
     });
@@ -409,8 +417,9 @@ TEST_F(QueriesTest, ValidateMoveAcceptsExactlyTheLegalMoves) {
         for (int i = 0; i < n; i++) legal.push_back(list[i].move);
         std::sort(legal.begin(), legal.end());
         std::vector<Move> accepted;
-        const int flags[] = {0, Knight << 12, Bishop << 12, Rook << 12, Queen << 12, EnPassantFlag, CastleFlag,
-                             King << 12, Pawn << 12};
+        const int flags[] = {0,          Knight << 12, Bishop << 12,
+                             Rook << 12, Queen << 12,  EnPassantFlag,
+                             CastleFlag, King << 12,   Pawn << 12};
         for (Square from = 0; from < 64; from++)
             for (Square to = 0; to < 64; to++)
                 for (int f : flags) {

@@ -70,16 +70,18 @@ struct SavedEvalWeights {
 
     void save() {
         for (int i = 0; i < 100; i++) table[i] = KingDangerTable[i];
-        int *b[7] = {&QueenContactCheckBonus, &QueenCheckBonus, &RookCheckBonus, &BishopCheckBonus,
-                     &KnightCheckBonus, &DiscoveredCheckBonus, &MateThreatBonus};
+        int *b[7] = {&QueenContactCheckBonus, &QueenCheckBonus,  &RookCheckBonus,
+                     &BishopCheckBonus,       &KnightCheckBonus, &DiscoveredCheckBonus,
+                     &MateThreatBonus};
         for (int i = 0; i < 7; i++) bonuses[i] = *b[i];
         space = SpaceWeight;
         king_safety[White] = KingSafetyWeight[White], king_safety[Black] = KingSafetyWeight[Black];
     }
     void restore() const {
         for (int i = 0; i < 100; i++) KingDangerTable[i] = table[i];
-        int *b[7] = {&QueenContactCheckBonus, &QueenCheckBonus, &RookCheckBonus, &BishopCheckBonus,
-                     &KnightCheckBonus, &DiscoveredCheckBonus, &MateThreatBonus};
+        int *b[7] = {&QueenContactCheckBonus, &QueenCheckBonus,  &RookCheckBonus,
+                     &BishopCheckBonus,       &KnightCheckBonus, &DiscoveredCheckBonus,
+                     &MateThreatBonus};
         for (int i = 0; i < 7; i++) *b[i] = bonuses[i];
         SpaceWeight = space;
         KingSafetyWeight[White] = king_safety[White], KingSafetyWeight[Black] = king_safety[Black];

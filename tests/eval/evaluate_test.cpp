@@ -35,9 +35,7 @@ protected:
         saved_.save();
         read_eval_weights(White);
     }
-    void TearDown() override {
-        saved_.restore();
-    }
+    void TearDown() override { saved_.restore(); }
 
     SavedEvalWeights saved_;
 };

@@ -220,8 +220,8 @@ TEST_F(ParallelSearch, AMasterWithEightSplitPointsDoesNotSplit) {
     Value alpha = 0, beta = 0, best = -ValueInfinite;
     int move_count = 1;
     Threads[0].active_split_points = MaxActiveSplitPoints;
-    EXPECT_FALSE(split(pos, ss, 2, alpha, beta, best, 12, move_count, mp, mp.check_candidates, 0,
-                       false));
+    EXPECT_FALSE(
+        split(pos, ss, 2, alpha, beta, best, 12, move_count, mp, mp.check_candidates, 0, false));
     EXPECT_EQ(split_stats().splits, 0u);
     EXPECT_EQ(best, -ValueInfinite);
     Threads[0].active_split_points = 0;
@@ -340,7 +340,8 @@ std::vector<std::string> stress_positions() {
     std::vector<std::string> fens(std::begin(BenchmarkPositions), std::end(BenchmarkPositions));
     random_games::play_random_games(1, 60, 20240611, [&](const Position &pos) {
         MoveListEntry list[MaxMoves];
-        if (pos.game_ply % 7 == 3 && collect_legal_moves(pos, list) > 0) fens.push_back(to_fen(pos));
+        if (pos.game_ply % 7 == 3 && collect_legal_moves(pos, list) > 0)
+            fens.push_back(to_fen(pos));
     });
     return fens;
 }
@@ -364,7 +365,8 @@ TEST_F(ParallelSearch, ManyShortSearchesStoppedAtRandom) {
     for (int i = 0; i < searches; i++) {
         int threads = 2 + int(rng() % 7);
         use_threads(threads);
-        set_option_value("Maximum Number of Threads per Split Point", std::to_string(4 + rng() % 5));
+        set_option_value("Maximum Number of Threads per Split Point",
+                         std::to_string(4 + rng() % 5));
         const std::string &fen = fens[rng() % fens.size()];
         Position pos = position_from(fen);
         ThinkLimits l;

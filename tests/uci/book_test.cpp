@@ -1,3 +1,5 @@
+#include "uci/book.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -12,7 +14,6 @@
 
 #include "core/notation.h"
 #include "movegen/movegen.h"
-#include "uci/book.h"
 #include "uci/front_end_init.h"
 #include "uci/options.h"
 #include "uci/polyglot_random.h"
@@ -170,7 +171,8 @@ std::string encode(const std::vector<Record> &records) {
 // search something to step over.
 std::vector<Record> filler(int count, Key first) {
     std::vector<Record> records;
-    for (int i = 0; i < count; ++i) records.push_back({first + Key(i) * 7919, book_move(A2, A3), 1});
+    for (int i = 0; i < count; ++i)
+        records.push_back({first + Key(i) * 7919, book_move(A2, A3), 1});
     return records;
 }
 
@@ -244,14 +246,14 @@ TEST_F(BookFileTest, FindKeyReturnsFirstRecordOfTheKey) {
     struct Layout {
         int below, run, above;
     };
-    const Layout layouts[] = {{0, 1, 0}, {0, 3, 0},  {1, 1, 0},   {0, 1, 1},  {0, 2, 5},
-                              {5, 2, 0}, {7, 3, 6},  {64, 1, 63}, {100, 4, 0}, {0, 4, 100},
-                              {333, 5, 666}};
+    const Layout layouts[] = {{0, 1, 0},   {0, 3, 0},   {1, 1, 0},    {0, 1, 1},
+                              {0, 2, 5},   {5, 2, 0},   {7, 3, 6},    {64, 1, 63},
+                              {100, 4, 0}, {0, 4, 100}, {333, 5, 666}};
     const Key target = Key(1) << 62;
     int n = 0;
     for (const Layout &l : layouts) {
-        SCOPED_TRACE(testing::Message() << l.below << " below, " << l.run << " run, " << l.above
-                                        << " above");
+        SCOPED_TRACE(testing::Message()
+                     << l.below << " below, " << l.run << " run, " << l.above << " above");
         std::vector<Record> records = filler(l.below, 1);
         for (int i = 0; i < l.run; ++i) records.push_back({target, book_move(A2, A3), 1});
         std::vector<Record> high = filler(l.above, target + 1);
@@ -290,8 +292,8 @@ TEST_F(BookFileTest, CastlingRecordsGiveTheCastlingMoves) {
     };
     int n = 0;
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.fen << " " << square_name(c.from)
-                                        << square_name(c.to));
+        SCOPED_TRACE(testing::Message()
+                     << c.fen << " " << square_name(c.from) << square_name(c.to));
         Position pos = from_fen(c.fen);
         Book.open(write_book("castle" + std::to_string(n++) + ".bin",
                              {{book_key(pos), book_move(c.from, c.to), 1}}));
@@ -361,8 +363,8 @@ TEST_F(BookFileTest, MissingFileOrDirectoryIsNoBook) {
 // The tail starts like another record of the same position: counting it
 // as a record would read past the end of the file and end the program.
 TEST_F(BookFileTest, TrailingPartialRecordIsIgnored) {
-    std::string bytes = encode({{StartPositionKey, book_move(E2, E4), 1},
-                                {StartPositionKey, book_move(D2, D4), 1}});
+    std::string bytes = encode(
+        {{StartPositionKey, book_move(E2, E4), 1}, {StartPositionKey, book_move(D2, D4), 1}});
     Book.open(write_file("tail.bin", bytes.substr(0, 16 + 12)));
     EXPECT_EQ(Book.entry_count, 1);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(Book.get_move(start), encode_move(E2, E4));

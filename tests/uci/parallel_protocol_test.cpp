@@ -99,7 +99,8 @@ TEST(ParallelProtocol, StopsAtRandomMomentsAlwaysAnswerLegally) {
     start_with_threads(engine, 2);
     std::mt19937 rng(11);
     int searches = 40;
-    if (const char *n = std::getenv("VORPELT_STRESS_SEARCHES")) searches = std::max(1, std::atoi(n) / 5);
+    if (const char *n = std::getenv("VORPELT_STRESS_SEARCHES"))
+        searches = std::max(1, std::atoi(n) / 5);
     for (int i = 0; i < searches; i++) {
         int threads = 2 + int(rng() % 7);
         std::string fen = BenchmarkPositions[rng() % 15];
@@ -107,10 +108,18 @@ TEST(ParallelProtocol, StopsAtRandomMomentsAlwaysAnswerLegally) {
         send_line(engine, "position fen " + fen);
         std::string go;
         switch (rng() % 4) {
-            case 0: go = "go infinite"; break;
-            case 1: go = "go movetime " + std::to_string(1 + rng() % 60); break;
-            case 2: go = "go nodes " + std::to_string(1 + rng() % 100000); break;
-            default: go = "go wtime " + std::to_string(100 + rng() % 2000) + " btime 2000"; break;
+            case 0:
+                go = "go infinite";
+                break;
+            case 1:
+                go = "go movetime " + std::to_string(1 + rng() % 60);
+                break;
+            case 2:
+                go = "go nodes " + std::to_string(1 + rng() % 100000);
+                break;
+            default:
+                go = "go wtime " + std::to_string(100 + rng() % 2000) + " btime 2000";
+                break;
         }
         send_line(engine, go);
         pause_ms(int(rng() % 60));
