@@ -1,6 +1,8 @@
 // Making and unmaking moves: every field of the position is updated
 // incrementally; only castling, promotions and en-passant captures (rare)
 // recompute the checkers from scratch.
+#include <cassert>
+
 #include "core/bitboard.h"
 #include "core/position.h"
 #include "core/queries.h"
@@ -233,6 +235,9 @@ void make_ordinary(Position &pos, Color us, Square from, Square to, UndoState &u
 }  // namespace
 
 void make_move(Position &pos, Move m, UndoState &u, Bitboard candidates) {
+    assert(is_pseudo_legal(pos, m));
+    assert(candidates == find_discovery_candidates(pos, pos.side_to_move));
+    assert(pos.game_ply < KeyHistorySize);
     u.castling_rights = pos.castling_rights;
     u.en_passant_square = pos.en_passant_square;
     u.checkers = pos.checkers;
@@ -262,6 +267,7 @@ void make_move(Position &pos, Move m, UndoState &u, Bitboard candidates) {
     pos.game_ply++;
     pos.psq_mg += us == White ? -TempoSwingMg : TempoSwingMg;
     pos.psq_eg += us == White ? -TempoSwingEg : TempoSwingEg;
+    assert(is_consistent(pos));
 }
 
 void make_move(Position &pos, Move m, UndoState &u) {
@@ -339,9 +345,11 @@ void unmake_move(Position &pos, Move m, const UndoState &u) {
         else
             pos.board[to] = Empty;
     }
+    assert(is_consistent(pos));
 }
 
 void make_null_move(Position &pos, UndoState &u) {
+    assert(!in_check(pos));
     u.en_passant_square = pos.en_passant_square;
     pos.key_history[pos.game_ply] = pos.key;
     Color us = pos.side_to_move;
@@ -352,6 +360,7 @@ void make_null_move(Position &pos, UndoState &u) {
     pos.game_ply++;
     pos.psq_mg += us == White ? -TempoSwingMg : TempoSwingMg;
     pos.psq_eg += us == White ? -TempoSwingEg : TempoSwingEg;
+    assert(is_consistent(pos));
 }
 
 void unmake_null_move(Position &pos, const UndoState &u) {
@@ -364,4 +373,5 @@ void unmake_null_move(Position &pos, const UndoState &u) {
     pos.key ^= ZobristSide;
     pos.psq_mg += us == White ? TempoSwingMg : -TempoSwingMg;
     pos.psq_eg += us == White ? TempoSwingEg : -TempoSwingEg;
+    assert(is_consistent(pos));
 }

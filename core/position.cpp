@@ -1,5 +1,6 @@
 #include "core/position.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "core/bitboard.h"
@@ -132,6 +133,8 @@ void clear(Position &pos) {
 }
 
 void put_piece(Position &pos, Piece piece, Square s) {
+    assert(s >= 0 && s < 64 && pos.board[s] == Empty);
+    assert(type_of(piece) >= Pawn && type_of(piece) <= King && color_of(piece) <= Black);
     Color c = color_of(piece);
     PieceType t = type_of(piece);
     pos.board[s] = piece;

@@ -128,37 +128,35 @@ bool legal_given_pins(const Position &pos, Move m, Bitboard pinned) {
     return !is_attacked_by(pos, to, opposite(us));
 }
 
-Move validate_move(const Position &pos, Move m) {
+bool is_pseudo_legal(const Position &pos, Move m) {
     // Only the bits a generator can produce, with at most one special kind.
-    if (m & ~0x1FFFF) return MoveNone;
+    if (m & ~0x1FFFF) return false;
     int kinds = (move_promotion(m) != 0) + is_en_passant(m) + is_castle(m);
-    if (kinds > 1) return MoveNone;
+    if (kinds > 1) return false;
     Color us = pos.side_to_move;
     Square from = move_from(m), to = move_to(m);
     Piece p = pos.board[from];
-    if (color_of(p) != us) return MoveNone;
+    if (color_of(p) != us) return false;
 
-    if (is_en_passant(m)) {
-        bool ok = type_of(p) == Pawn && to == pos.en_passant_square &&
-                  (StepAttacks[p][from] & SquareMask[to]) &&
-                  legal_given_pins(pos, m, find_pinned(pos, us));
-        return ok ? m : MoveNone;
-    }
-    if (is_castle(m)) return castle_is_valid(pos, m) ? m : MoveNone;
+    if (is_en_passant(m))
+        return type_of(p) == Pawn && to == pos.en_passant_square &&
+               (StepAttacks[p][from] & SquareMask[to]);
+    if (is_castle(m)) return castle_is_valid(pos, m);
 
-    if (color_of(pos.board[to]) == us) return MoveNone;
+    if (color_of(pos.board[to]) == us) return false;
     PieceType t = type_of(p);
-    if (t == Pawn) {
-        if (!pawn_move_is_valid(pos, m)) return MoveNone;
-    } else {
-        if (move_promotion(m)) return MoveNone;
-        Bitboard reach = t == Knight || t == King ? StepAttacks[p][from]
-                         : t == Bishop            ? bishop_attacks_from(pos, from)
-                         : t == Rook              ? rook_attacks_from(pos, from)
-                                                  : queen_attacks_from(pos, from);
-        if (!(reach & SquareMask[to])) return MoveNone;
-    }
-    return legal_given_pins(pos, m, find_pinned(pos, us)) ? m : MoveNone;
+    if (t == Pawn) return pawn_move_is_valid(pos, m);
+    if (move_promotion(m)) return false;
+    Bitboard reach = t == Knight || t == King ? StepAttacks[p][from]
+                     : t == Bishop            ? bishop_attacks_from(pos, from)
+                     : t == Rook              ? rook_attacks_from(pos, from)
+                                              : queen_attacks_from(pos, from);
+    return (reach & SquareMask[to]) != 0;
+}
+
+Move validate_move(const Position &pos, Move m) {
+    if (!is_pseudo_legal(pos, m)) return MoveNone;
+    return legal_given_pins(pos, m, find_pinned(pos, pos.side_to_move)) ? m : MoveNone;
 }
 
 bool gives_check(const Position &pos, Move m, Bitboard candidates) {

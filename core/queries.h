@@ -17,6 +17,9 @@ bool legal_given_pins(const Position &pos, Move m, Bitboard pinned);
 // Full test for a move word from outside the generators (hash, killers);
 // returns m when legal, else MoveNone. Only asked when not in check.
 Move validate_move(const Position &pos, Move m);
+// validate_move without the pin and check test: what a generator could
+// produce (castling is tested in full). Asserted by make_move.
+bool is_pseudo_legal(const Position &pos, Move m);
 bool gives_check(const Position &pos, Move m, Bitboard candidates);
 int exchange_value(const Position &pos, Square from, Square to);
 int exchange_value(const Position &pos, Move m);

@@ -1,5 +1,7 @@
 #include "movegen/movegen.h"
 
+#include <cassert>
+
 #include "core/bitboard.h"
 #include "core/queries.h"
 
@@ -387,24 +389,28 @@ MoveListEntry *quiet_checks_for(const Position &pos, MoveListEntry *list) {
 int generate_captures(const Position &pos, MoveListEntry *list) {
     MoveListEntry *end =
         pos.side_to_move == White ? captures_for<White>(pos, list) : captures_for<Black>(pos, list);
+    assert(end - list <= MaxMoves);
     return int(end - list);
 }
 
 int generate_quiet_moves(const Position &pos, MoveListEntry *list) {
     MoveListEntry *end = pos.side_to_move == White ? quiet_moves_for<White>(pos, list)
                                                    : quiet_moves_for<Black>(pos, list);
+    assert(end - list <= MaxMoves);
     return int(end - list);
 }
 
 int generate_check_evasions(const Position &pos, MoveListEntry *list) {
     MoveListEntry *end =
         pos.side_to_move == White ? evasions_for<White>(pos, list) : evasions_for<Black>(pos, list);
+    assert(end - list <= MaxMoves);
     return int(end - list);
 }
 
 int generate_quiet_checks(const Position &pos, MoveListEntry *list) {
     MoveListEntry *end = pos.side_to_move == White ? quiet_checks_for<White>(pos, list)
                                                    : quiet_checks_for<Black>(pos, list);
+    assert(end - list <= MaxMoves);
     return int(end - list);
 }
 
@@ -413,6 +419,7 @@ int collect_legal_moves(const Position &pos, MoveListEntry *list) {
     const Bitboard pinned = find_pinned(pos, pos.side_to_move);
     int n = generate_captures(pos, list);
     n += generate_quiet_moves(pos, list + n);
+    assert(n <= MaxMoves);
     for (int i = 0; i < n;) {
         if (legal_given_pins(pos, list[i].move, pinned))
             ++i;
@@ -436,6 +443,7 @@ int count_legal_moves(const Position &pos, MoveListEntry *list) {
     const Bitboard pinned = find_pinned(pos, pos.side_to_move);
     int n = generate_captures(pos, list);
     n += generate_quiet_moves(pos, list + n);
+    assert(n <= MaxMoves);
     int legal = 0;
     for (int i = 0; i < n; ++i) legal += legal_given_pins(pos, list[i].move, pinned);
     return legal;
