@@ -1,36 +1,78 @@
-# Entry points: `make` builds the Release binaries into build/,
-# `make run` starts the engine, `make test` builds and runs every test.
+# Entry points: `make run` builds the Release engine and starts it,
+# `make test` builds everything and runs every test. The other targets
+# are the build variants and checks that CI runs (.ci/run).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# WERROR=1 makes every warning an error (CI sets it).
+WERROR ?= 0
+CMAKE_FLAGS = -DVORPELT_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF)
+FORMAT_FILES = git ls-files '*.cpp' '*.h'
 
-.PHONY: all release run test asan tsan deps clean
+.PHONY: all release engine run test asan tsan clang debug debug-check format format-check \
+	signature deps clean
 
 all: release
 
 deps:
 	@sh tools/check_deps.sh
 
-release: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-	cmake --build build -j $(JOBS)
+# The engine alone: a newcomer's first build takes seconds, not minutes.
+engine: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS) --target vorpelt
 
-run: release
+run: engine
 	./build/vorpelt
+
+release: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS)
 
 test: release
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
-# Whole suite under AddressSanitizer + UndefinedBehaviorSanitizer.
+# The one-thread signature of the benchmark positions.
+signature: release
+	./build/tools/bench-signature
+
+# Whole suite under AddressSanitizer + UndefinedBehaviorSanitizer; CXX
+# picks the compiler (CI uses clang++ here, so clang builds and runs it all).
 asan: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORPELT_SANITIZE=address
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORPELT_SANITIZE=address $(CMAKE_FLAGS)
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 # The suite under ThreadSanitizer; TSAN_TESTS narrows it to a ctest regex.
 TSAN_TESTS ?=
 tsan: deps
-	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORPELT_SANITIZE=thread
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORPELT_SANITIZE=thread $(CMAKE_FLAGS)
 	cmake --build build-tsan -j $(JOBS)
 	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) $(if $(TSAN_TESTS),-R '$(TSAN_TESTS)')
 
+# Release build and whole suite with clang.
+clang: deps
+	@sh tools/check_deps.sh clang
+	CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build build-clang -j $(JOBS)
+	ctest --test-dir build-clang --output-on-failure -j $(JOBS)
+
+# Assertions on (-O1 -g): make/unmake check the whole position after every
+# move, generators their list bounds, make_move that its move is pseudo-legal.
+debug: deps
+	cmake -S . -B build-debug -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+	cmake --build build-debug -j $(JOBS) --target vorpelt vorpelt-perft bench-signature
+
+# A short perft suite and a short search under the assertions.
+debug-check: debug
+	./build-debug/vorpelt-perft --epd tests/data/perft-standard.epd --max-nodes 200000
+	./build-debug/tools/bench-signature 7
+
+format:
+	@sh tools/check_deps.sh clang-format
+	$(FORMAT_FILES) | xargs clang-format -i
+
+format-check:
+	@sh tools/check_deps.sh clang-format
+	$(FORMAT_FILES) | xargs clang-format --dry-run --Werror
+
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-clang build-debug

@@ -348,7 +348,7 @@ std::vector<std::string> stress_positions() {
 
 int stress_search_count() {
     if (const char *n = std::getenv("VORPELT_STRESS_SEARCHES")) return std::max(1, std::atoi(n));
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#ifdef VORPELT_SANITIZED
     return 60;
 #else
     return 300;

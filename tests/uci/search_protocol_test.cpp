@@ -348,7 +348,7 @@ TEST(SearchProtocol, CurrentLineOnRequest) {
     EXPECT_TRUE(legal_in(BenchPosition, move)) << current.front();
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#ifndef VORPELT_SANITIZED
 TEST(SearchProtocol, HashThatCannotBeHadIsFatal) {
     // Address space limited to 1 GB: a 4096 MB table cannot be allocated.
     std::string dir = ::testing::TempDir();
