@@ -45,7 +45,10 @@ bool board_from_fen(GameBoard &board, const std::string &fen) {
     if (fields.size() == 6 && !read_counter(fields[5], fullmove)) return false;
 
     Position pos;
-    if (!set_from_fen(pos, fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3]))
+    // The counters go along although the reader skips them: it reads an
+    // en-passant square only when something follows it.
+    if (!set_from_fen(pos, fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3] + " " +
+                               std::to_string(halfmove) + " " + std::to_string(fullmove)))
         return false;
     // The reader takes what it is given; a game needs one king a side
     // and no pawn where it could never have got to.

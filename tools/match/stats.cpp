@@ -7,6 +7,9 @@ namespace {
 
 constexpr double Z95 = 1.959963984540054;  // two-sided 95 % quantile of the normal law
 
+const double GameValues[3] = {0, 0.5, 1};
+const double PairValues[5] = {0, 0.25, 0.5, 0.75, 1};
+
 struct Moments {
     double count = 0, mean = 0, variance = 0;
 };
@@ -25,29 +28,59 @@ Moments moments(const double *values, const int *counts, int kinds) {
 }
 
 Moments game_moments(const Tally &t) {
-    static const double values[3] = {0, 0.5, 1};
     const int counts[3] = {t.losses, t.draws, t.wins};
-    return moments(values, counts, 3);
+    return moments(GameValues, counts, 3);
 }
 
-Moments pair_moments(const Tally &t) {
-    static const double values[5] = {0, 0.25, 0.5, 0.75, 1};
-    return moments(values, t.pairs, 5);
-}
+Moments pair_moments(const Tally &t) { return moments(PairValues, t.pairs, 5); }
 
 EloEstimate estimate(const Moments &m) {
     EloEstimate e;
     if (m.count == 0) return e;
     e.elo = elo_from_score(m.mean);
+    if (std::isinf(e.elo)) {
+        e.error = std::numeric_limits<double>::infinity();
+        return e;
+    }
     const double margin = Z95 * std::sqrt(m.variance / m.count);
     e.error = (elo_from_score(m.mean + margin) - elo_from_score(m.mean - margin)) / 2;
     return e;
 }
 
-double llr(const Moments &m, double elo0, double elo1) {
-    if (m.count == 0 || m.variance <= 0) return 0;
+// The distribution of largest likelihood for the observed frequencies
+// among those with mean s: p_i = freq_i / (1 + lambda (x_i - s)), with
+// lambda found by bisection where every denominator stays positive (the
+// constraint's sum falls from +inf to -inf across that interval).
+double mle_lambda(const double *values, const double *freq, int kinds, double s) {
+    double low = -1 / (values[kinds - 1] - s), high = 1 / (s - values[0]);
+    for (int iteration = 0; iteration < 200; iteration++) {
+        const double lambda = (low + high) / 2;
+        double sum = 0;
+        for (int i = 0; i < kinds; i++)
+            sum += freq[i] * (values[i] - s) / (1 + lambda * (values[i] - s));
+        (sum > 0 ? low : high) = lambda;
+    }
+    return (low + high) / 2;
+}
+
+// Log-likelihood ratio of the sample under the closest distributions of
+// mean s1 and of mean s0. An empty category gets a count of 1/1000, so
+// that a one-sided sample (all wins) still has a finite, growing ratio.
+double llr(const double *values, const int *counts, int kinds, double elo0, double elo1) {
+    double total = 0;
+    for (int i = 0; i < kinds; i++) total += counts[i];
+    if (total == 0) return 0;
+    double freq[5], sum = 0;
+    for (int i = 0; i < kinds; i++) sum += freq[i] = counts[i] ? counts[i] : 1e-3;
+    for (int i = 0; i < kinds; i++) freq[i] /= sum;
     const double s0 = score_from_elo(elo0), s1 = score_from_elo(elo1);
-    return m.count * (s1 - s0) * (2 * m.mean - s0 - s1) / (2 * m.variance);
+    const double lambda0 = mle_lambda(values, freq, kinds, s0);
+    const double lambda1 = mle_lambda(values, freq, kinds, s1);
+    double per_sample = 0;
+    for (int i = 0; i < kinds; i++)
+        per_sample += freq[i] * (std::log(1 + lambda0 * (values[i] - s0)) -
+                                 std::log(1 + lambda1 * (values[i] - s1)));
+    return total * per_sample;
 }
 
 }  // namespace
@@ -64,10 +97,11 @@ EloEstimate elo_from_games(const Tally &t) { return estimate(game_moments(t)); }
 EloEstimate elo_from_pairs(const Tally &t) { return estimate(pair_moments(t)); }
 
 double llr_from_games(const Tally &t, double elo0, double elo1) {
-    return llr(game_moments(t), elo0, elo1);
+    const int counts[3] = {t.losses, t.draws, t.wins};
+    return llr(GameValues, counts, 3, elo0, elo1);
 }
 double llr_from_pairs(const Tally &t, double elo0, double elo1) {
-    return llr(pair_moments(t), elo0, elo1);
+    return llr(PairValues, t.pairs, 5, elo0, elo1);
 }
 
 EloEstimate match_elo(const Tally &t) {

@@ -1,15 +1,16 @@
 // Match statistics from the first engine's side: logistic Elo with its
-// 95 % error bar and a sequential probability ratio test on an Elo
-// interval.
+// 95 % error bar (normal approximation) and a sequential probability
+// ratio test on an Elo interval.
 //
-// The log-likelihood ratio is the usual normal approximation of the
-// generalised SPRT: with N samples of mean m and variance v, and s0, s1
-// the expected scores at elo0 and elo1,
-//     LLR = N (s1 - s0) (2m - s0 - s1) / (2v).
+// The test is the generalised SPRT: the log-likelihood ratio of the
+// sample under the most likely score distribution of mean s1 against the
+// most likely one of mean s0 (s0, s1 the expected scores at elo0, elo1).
+// It is exact for the multinomial law, so it stays sound on small or
+// one-sided samples where the usual normal approximation is not.
 // The samples are game pairs (the two games of one opening, one with
-// each colour; the pair's mean score, one of 0, 1/4, 1/2, 3/4, 1), which
-// takes the openings' bias out of the variance. Single games (0, 1/2, 1)
-// stand in until the first pair is complete.
+// each colour; the pair's mean score is one of 0, 1/4, 1/2, 3/4, 1),
+// which takes the openings' bias out of the variance. Single games
+// (0, 1/2, 1) stand in until the first pair is complete.
 #pragma once
 
 struct Tally {
