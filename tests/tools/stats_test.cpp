@@ -82,7 +82,8 @@ TEST(MatchStats, PentanomialFigures) {
 
 TEST(MatchStats, DegenerateSamplesStayFinite) {
     // Nothing played yet.
-    EXPECT_EQ(match_elo(Tally{}).elo, 0);
+    EXPECT_EQ(elo_from_games(Tally{}).elo, 0);
+    EXPECT_EQ(elo_from_pairs(Tally{}).error, 0);
     EXPECT_EQ(match_llr(Tally{}, 0, 5), 0);
     // All wins: no variance, yet the ratio grows with every pair and
     // crosses the bound at the twelfth, as worked out by hand.
@@ -95,13 +96,12 @@ TEST(MatchStats, DegenerateSamplesStayFinite) {
     EXPECT_NEAR(llr_from_games(games(3, 0, 0), 0, 5), 0.042834, 1e-4);
 }
 
-TEST(MatchStats, MatchFiguresUsePairsOnceThereAreAny) {
+TEST(MatchStats, TheMatchTestUsesPairsOnceThereAreAny) {
     Tally t = games(3, 1, 0);
     EXPECT_DOUBLE_EQ(match_llr(t, 0, 5), llr_from_games(t, 0, 5));
     t.pairs[3] = 1;
     t.pairs[4] = 1;
     EXPECT_DOUBLE_EQ(match_llr(t, 0, 5), llr_from_pairs(t, 0, 5));
-    EXPECT_DOUBLE_EQ(match_elo(t).elo, elo_from_pairs(t).elo);
 }
 
 TEST(MatchStats, SprtBoundsAndDecisions) {

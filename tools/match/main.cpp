@@ -67,7 +67,7 @@ std::string score_line(const Match &m) {
     const Tally &t = m.tally;
     const int n = game_count(t);
     const double score = n ? (t.wins + 0.5 * t.draws) / n : 0;
-    const EloEstimate elo = match_elo(t);
+    const EloEstimate elo = elo_from_games(t);
     char text[512];
     std::snprintf(text, sizeof text,
                   "Score of %s vs %s: %d - %d - %d  [%.3f]  %d games, Elo %+.1f +/- %.1f",
@@ -155,7 +155,8 @@ void record(Match &m, long long index, int white_engine, const Opening &opening,
         m.decision = sprt_decision(sprt, match_llr(m.tally, sprt.elo0, sprt.elo1));
         if (m.decision != SprtDecision::Continue) stop_requested.store(true);
     }
-    if (game_count(m.tally) % m.options->report_every == 0 && !stop_requested.load())
+    const int played = game_count(m.tally);
+    if (played % m.options->report_every == 0 && played < m.total_games && !stop_requested.load())
         print(score_line(m));
 }
 
@@ -306,9 +307,13 @@ int main(int argc, char *argv[]) {
     for (std::thread &t : workers) t.join();
 
     const Tally &t = m.tally;
+    const EloEstimate paired = elo_from_pairs(t);
+    char elo_text[64];
+    std::snprintf(elo_text, sizeof elo_text, "; Elo %+.1f +/- %.1f", paired.elo, paired.error);
     print("Pairs with 0, 1/2, 1, 3/2, 2 points: " + std::to_string(t.pairs[0]) + ", " +
           std::to_string(t.pairs[1]) + ", " + std::to_string(t.pairs[2]) + ", " +
-          std::to_string(t.pairs[3]) + ", " + std::to_string(t.pairs[4]));
+          std::to_string(t.pairs[3]) + ", " + std::to_string(t.pairs[4]) +
+          (pair_count(t) ? elo_text : ""));
     if (interrupted.load()) print("Match interrupted");
     print(score_line(m) + (options.sprt.enabled ? decision_text(m.decision) : ""));
     print(fault_line(m));

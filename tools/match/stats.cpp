@@ -104,10 +104,6 @@ double llr_from_pairs(const Tally &t, double elo0, double elo1) {
     return llr(PairValues, t.pairs, 5, elo0, elo1);
 }
 
-EloEstimate match_elo(const Tally &t) {
-    return pair_count(t) ? elo_from_pairs(t) : elo_from_games(t);
-}
-
 double match_llr(const Tally &t, double elo0, double elo1) {
     return pair_count(t) ? llr_from_pairs(t, elo0, elo1) : llr_from_games(t, elo0, elo1);
 }

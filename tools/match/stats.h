@@ -1,6 +1,6 @@
 // Match statistics from the first engine's side: logistic Elo with its
-// 95 % error bar (normal approximation) and a sequential probability
-// ratio test on an Elo interval.
+// 95 % error bar (normal approximation), from single games or from game
+// pairs, and a sequential probability ratio test on an Elo interval.
 //
 // The test is the generalised SPRT: the log-likelihood ratio of the
 // sample under the most likely score distribution of mean s1 against the
@@ -36,8 +36,7 @@ EloEstimate elo_from_games(const Tally &t);
 EloEstimate elo_from_pairs(const Tally &t);
 double llr_from_games(const Tally &t, double elo0, double elo1);
 double llr_from_pairs(const Tally &t, double elo0, double elo1);
-// Pairs once there is one, single games before.
-EloEstimate match_elo(const Tally &t);
+// The match's test: over pairs once there is one, single games before.
 double match_llr(const Tally &t, double elo0, double elo1);
 
 struct SprtSettings {
