@@ -4,7 +4,7 @@
 #   illegal  answers a move that is never legal
 #   crash    exits
 #   hang     never answers
-#   slow     answers after 0.4 s
+#   slow     answers after 1 s
 #   garbage  prints junk, then an unreadable bestmove
 #   mute     never answers "uci" at all
 mode=$1
@@ -21,7 +21,7 @@ while read -r command rest; do
         illegal) echo "info depth 1 score cp 0"; echo "bestmove a1a1" ;;
         crash) exit 3 ;;
         hang) ;;
-        slow) sleep 0.4; echo "bestmove a1a1" ;;
+        slow) sleep 1; echo "bestmove a1a1" ;;
         garbage)
             printf 'info score cp zz\n\001\002\377\376 junk\ninfo string bestmove\n'
             printf 'bestmove \377\001\n'

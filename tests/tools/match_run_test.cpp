@@ -130,44 +130,54 @@ TEST_F(MatchRun, EngineAgainstItselfAtFixedNodes) {
     EXPECT_EQ(count_of(games, "[Result \"*\"]"), 0u);
 }
 
-TEST_F(MatchRun, EveryFaultOfAnEngineIsCountedAndTheMatchFinishes) {
-    const struct {
-        const char *mode;
-        const char *fault;
-        std::vector<std::string> limits;
-    } cases[] = {
-        {"illegal", "illegal move", {"--nodes", "1000"}},
-        {"garbage", "illegal move", {"--nodes", "1000"}},
-        {"crash", "crash", {"--nodes", "1000"}},
-        {"hang", "hang", {"--nodes", "1000", "--timeout", "300"}},
-        {"mute", "no uci/isready answer", {"--nodes", "1000", "--timeout", "300"}},
-        {"slow", "time loss", {"--tc", "0.2", "--timeout", "2000"}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.mode);
-        std::vector<std::string> args = {"--engine",
-                                         "cmd=" + Engine,
-                                         "name=vorpelt",
-                                         "option.Threads=1",
-                                         "--engine",
-                                         "cmd=sh " + FakeEngine + " " + c.mode,
-                                         "name=fake",
-                                         "--games",
-                                         "2",
-                                         "--concurrency",
-                                         "2"};
-        args.insert(args.end(), c.limits.begin(), c.limits.end());
-        RunnerOutput r = run(args);
-        ASSERT_EQ(r.status, 0) << output_of(r);
-        ASSERT_GE(r.lines.size(), 2u);
-        std::string fake_faults = CleanFaults;
-        fake_faults.replace(fake_faults.find(std::string(c.fault) + " 0") + strlen(c.fault) + 1, 1,
-                            "2");
-        EXPECT_EQ(r.lines.back(), "Faults: vorpelt: " + CleanFaults + "; fake: " + fake_faults);
-        EXPECT_EQ(r.lines[r.lines.size() - 2].rfind("Score of vorpelt vs fake: 2 - 0 - 0 ", 0), 0u)
-            << output_of(r);
-    }
+struct FaultCase {
+    const char *mode;   // of fake_engine.sh
+    const char *fault;  // as the fault line names it
+    std::vector<std::string> limits;
+};
+
+void PrintTo(const FaultCase &c, std::ostream *out) { *out << c.mode; }
+
+class MatchFault : public MatchRun, public testing::WithParamInterface<FaultCase> {};
+
+// The fake engine loses both games of a pair by its fault, and the runner
+// still finishes with the count. The timeouts leave room for a sanitizer
+// build's slow start.
+TEST_P(MatchFault, IsCountedAndTheMatchFinishes) {
+    const FaultCase &c = GetParam();
+    std::vector<std::string> args = {"--engine",
+                                     "cmd=" + Engine,
+                                     "name=vorpelt",
+                                     "option.Threads=1",
+                                     "--engine",
+                                     "cmd=sh " + FakeEngine + " " + c.mode,
+                                     "name=fake",
+                                     "--games",
+                                     "2",
+                                     "--concurrency",
+                                     "2"};
+    args.insert(args.end(), c.limits.begin(), c.limits.end());
+    RunnerOutput r = run(args);
+    ASSERT_EQ(r.status, 0) << output_of(r);
+    ASSERT_GE(r.lines.size(), 2u);
+    std::string fake_faults = CleanFaults;
+    fake_faults.replace(fake_faults.find(std::string(c.fault) + " 0") + strlen(c.fault) + 1, 1,
+                        "2");
+    EXPECT_EQ(r.lines.back(), "Faults: vorpelt: " + CleanFaults + "; fake: " + fake_faults);
+    EXPECT_EQ(r.lines[r.lines.size() - 2].rfind("Score of vorpelt vs fake: 2 - 0 - 0 ", 0), 0u)
+        << output_of(r);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MatchRun, MatchFault,
+    testing::Values(FaultCase{"illegal", "illegal move", {"--nodes", "1000"}},
+                    FaultCase{"garbage", "illegal move", {"--nodes", "1000"}},
+                    FaultCase{"crash", "crash", {"--nodes", "1000"}},
+                    FaultCase{"hang", "hang", {"--nodes", "1000", "--timeout", "1500"}},
+                    FaultCase{
+                        "mute", "no uci/isready answer", {"--nodes", "1000", "--timeout", "1500"}},
+                    FaultCase{"slow", "time loss", {"--tc", "0.5", "--timeout", "2000"}}),
+    [](const testing::TestParamInfo<FaultCase> &param) { return std::string(param.param.mode); });
 
 TEST_F(MatchRun, SprtStopsAOneSidedMatch) {
     // Every game is won, one pair adding 0.246 to the ratio: the twelfth
