@@ -1,0 +1,72 @@
+// One UCI engine run as a child process behind two pipes. Every wait has
+// a deadline and can be cancelled, so an engine that hangs, floods its
+// output with junk or dies costs at most a timeout, never the runner.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct EngineConfig {
+    std::string name;
+    std::string command;            // as typed; split into words by split_command
+    std::vector<std::string> argv;  // the command's words
+    std::vector<std::pair<std::string, std::string>> options;  // setoption name/value
+};
+
+struct Engine {
+    pid_t pid = -1;
+    int input_fd = -1;                          // the engine's standard input
+    int output_fd = -1;                         // its standard output
+    std::string pending;                        // output read but not yet handed out as lines
+    const std::atomic<bool> *cancel = nullptr;  // set: waits give up early
+};
+
+// Scores far beyond any material count stand for mates, so that a mate
+// passes every centipawn threshold.
+constexpr int MateScoreCp = 100000;
+
+// An engine's own view of the position, from the side to move.
+struct EngineScore {
+    bool known = false;
+    int cp = 0;
+};
+
+enum class ReplyStatus { Ok, Timeout, Closed, Cancelled };
+
+struct SearchReply {
+    ReplyStatus status = ReplyStatus::Closed;
+    std::string move;        // the word after "bestmove"
+    EngineScore score;       // from the last "info ... score" line of this search
+    long long spent_ms = 0;  // from sending "go" to reading "bestmove"
+};
+
+// Words of a command line: blanks separate them, single or double quotes
+// group them. Empty when the text holds no word or an unclosed quote.
+std::vector<std::string> split_command(const std::string &text);
+
+// "score cp N" or "score mate N" of an info line; unknown otherwise.
+EngineScore parse_info_score(const std::string &line);
+
+// Starts argv in working_dir (created if missing) with standard error
+// appended to working_dir/stderr.txt. False, with a reason in error, only
+// when the program could not be run at all (not found, not executable).
+bool start_engine(Engine &engine, const std::vector<std::string> &argv,
+                  const std::string &working_dir, std::string &error);
+bool engine_running(const Engine &engine);
+
+// "uci" .. "uciok", the options, "isready" .. "readyok".
+bool initialise_engine(Engine &engine, const EngineConfig &config, int timeout_ms);
+// "ucinewgame" .. "readyok".
+bool start_new_game(Engine &engine, int timeout_ms);
+// Sends position and go, then waits up to timeout_ms for "bestmove".
+SearchReply run_search(Engine &engine, const std::string &position, const std::string &go,
+                       int timeout_ms);
+
+// "quit", a short wait, then SIGKILL if needed; the engine is reaped.
+void stop_engine(Engine &engine);
+// SIGKILL at once, for an engine that no longer answers.
+void kill_engine(Engine &engine);
