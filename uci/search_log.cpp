@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/notation.h"
+#include "movegen/san.h"
 #include "search/search.h"
 
 namespace {

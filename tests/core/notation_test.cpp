@@ -5,6 +5,7 @@
 #include <string>
 
 #include "movegen/movegen.h"
+#include "movegen/san.h"
 #include "support/test_init.h"
 
 namespace {
