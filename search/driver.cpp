@@ -270,8 +270,11 @@ TimePlan allocate_time(int time, int increment, int moves_to_go, bool pondering_
     return {clamp_to_int(std::min(target, cap)), clamp_to_int(std::min(maximum, cap))};
 }
 
-void think(Position &pos, bool infinite, bool ponder, int time, int increment, int moves_to_go,
-           int depth, int nodes, int move_time, const Move *search_moves) {
+void think(Position &pos, const SearchLimits &limits) {
+    const bool infinite = limits.infinite, ponder = limits.ponder;
+    const int time = limits.time[pos.side_to_move], increment = limits.inc[pos.side_to_move];
+    const int moves_to_go = limits.moves_to_go, depth = limits.depth, nodes = limits.nodes;
+    const int move_time = limits.move_time;
     // 1. Book.
     if (!infinite && !ponder && get_option_bool("OwnBook")) {
         Move m = book_move_for_go(pos);
@@ -337,7 +340,7 @@ void think(Position &pos, bool infinite, bool ponder, int time, int increment, i
     WaitForStop = infinite && move_time == 0;
 
     // 9-12.
-    iterative_deepening(pos, search_moves);
+    iterative_deepening(pos, limits.search_moves);
     if (search_log_is_open()) close_search_log();
     if (QuitRequested.load(Relaxed)) quit_engine();
     SearchIdle = true;

@@ -16,10 +16,24 @@ extern std::atomic<bool> SearchIdle;
 extern std::atomic<int> Iteration;
 extern int SearchStartTime;
 
+constexpr int MaxSearchMoves = 497;
+
+// The limits of one search, all zero or false unless given.
+struct SearchLimits {
+    bool infinite = false;
+    bool ponder = false;
+    int time[2] = {0, 0};  // milliseconds, by colour
+    int inc[2] = {0, 0};
+    int moves_to_go = 0;
+    int depth = 0;  // whole plies
+    int nodes = 0;
+    int move_time = 0;
+    Move search_moves[MaxSearchMoves + 1] = {MoveNone};  // ended by MoveNone; empty: every move
+};
+
 // One "go": book, options, time budget, iterative deepening, "bestmove".
-// search_moves is ended by MoveNone (empty = every legal move).
-void think(Position &pos, bool infinite, bool ponder, int time, int increment, int moves_to_go,
-           int depth, int nodes, int move_time, const Move *search_moves);
+// The clock and increment are those of the side to move.
+void think(Position &pos, const SearchLimits &limits);
 
 // "ponderhit" received during the search.
 void on_ponderhit();

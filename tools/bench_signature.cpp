@@ -87,14 +87,15 @@ int main(int argc, char *argv[]) {
 
     uint64_t signature = 0;
     int start = current_time();
-    const Move no_moves[1] = {MoveNone};
+    SearchLimits limits;
+    limits.depth = depth;
     for (int i = 0; i < 15; i++) {
         // Every position starts from an empty table, so each count stands
         // on its own.
         tt_clear();
         Position pos;
         set_from_fen(pos, BenchmarkPositions[i]);
-        think(pos, false, false, 0, 0, 0, depth, 0, 0, no_moves);
+        think(pos, limits);
         uint64_t nodes = total_nodes();
         signature += nodes;
         std::fprintf(out, "position %2d: %llu nodes\n", i + 1, (unsigned long long)nodes);

@@ -146,7 +146,5 @@ void parse_go(const Position &pos, LineTokenizer &tokens, GoParameters &go) {
 void handle_go(LineTokenizer &tokens) {
     GoParameters go;
     parse_go(RootPosition, tokens, go);
-    Color us = RootPosition.side_to_move;
-    think(RootPosition, go.infinite, go.ponder, go.time[us], go.inc[us], go.moves_to_go, go.depth,
-          go.nodes, go.move_time, go.search_moves);
+    think(RootPosition, go);
 }

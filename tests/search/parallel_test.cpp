@@ -31,8 +31,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-ThinkLimits depth_limit(int d) {
-    ThinkLimits l;
+SearchLimits depth_limit(int d) {
+    SearchLimits l;
     l.depth = d;
     return l;
 }
@@ -369,7 +369,7 @@ TEST_F(ParallelSearch, ManyShortSearchesStoppedAtRandom) {
                          std::to_string(4 + rng() % 5));
         const std::string &fen = fens[rng() % fens.size()];
         Position pos = position_from(fen);
-        ThinkLimits l;
+        SearchLimits l;
         int kind = int(rng() % 4);
         std::thread stopper;
         const char *what = "";

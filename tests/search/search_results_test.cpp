@@ -58,8 +58,8 @@ protected:
         init_search_test_engine();
         reset_search_memory();
     }
-    static ThinkLimits depth(int d) {
-        ThinkLimits l;
+    static SearchLimits depth(int d) {
+        SearchLimits l;
         l.depth = d;
         return l;
     }
@@ -93,8 +93,8 @@ TEST_F(SearchResults, NoLegalMoveAtTheRoot) {
         EXPECT_EQ(last_score(lines), "") << "no line is ever printed";
     }
     // With the clock running, the mate-score rule ends it after iteration 6.
-    ThinkLimits clock;
-    clock.time = 600000;
+    SearchLimits clock;
+    clock.time[White] = clock.time[Black] = 600000;
     std::vector<std::string> lines =
         think_lines(position_from("7k/6Q1/6K1/8/8/8/8/8 b - - 0 1"), clock);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "info depth 6"), 1);
@@ -127,14 +127,14 @@ TEST_F(SearchResults, RepetitionDrawInsideTheTree) {
 TEST_F(SearchResults, OddLimitsStillAnswerWithALegalMove) {
     Position pos = position_from("r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - - 7 16");
     struct Case {
-        ThinkLimits limits;
+        SearchLimits limits;
         const char *what;
     } cases[5];
     cases[0].limits.nodes = 1, cases[0].what = "nodes 1";
     cases[1].limits.depth = 1, cases[1].what = "depth 1";
     cases[2].limits.depth = -3, cases[2].what = "depth -3";
     cases[3].limits.infinite = true, cases[3].limits.move_time = 1, cases[3].what = "movetime 1";
-    cases[4].limits.time = -500, cases[4].what = "negative clock";
+    cases[4].limits.time[Black] = -500, cases[4].what = "negative clock";
     for (const Case &c : cases) {
         std::vector<std::string> lines = think_lines(pos, c.limits);
         SCOPED_TRACE(c.what);
@@ -146,7 +146,7 @@ TEST_F(SearchResults, StopBeforeTheFirstRootMoveIsDoneStillAnswers) {
     Position pos = position_from("r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - - 7 16");
     // The node limit makes the very first node poll, which reads the stop.
     feed_search_input("stop");
-    ThinkLimits l;
+    SearchLimits l;
     l.nodes = 1;
     std::vector<std::string> lines = think_lines(pos, l);
     EXPECT_EQ(last_score(lines), "");

@@ -54,15 +54,13 @@ void feed_search_input(const std::string &line) {
     ASSERT_EQ(write(InputWriter, text.data(), text.size()), ssize_t(text.size()));
 }
 
-std::vector<std::string> think_lines(const Position &pos, const ThinkLimits &limits) {
+std::vector<std::string> think_lines(const Position &pos, const SearchLimits &limits) {
     char path[] = "/tmp/vorpelt-think-XXXXXX";
     int fd = mkstemp(path);
     int saved = dup(1);
     dup2(fd, 1);
     Position copy = pos;
-    Move no_moves[1] = {MoveNone};
-    think(copy, limits.infinite, false, limits.time, limits.increment, limits.moves_to_go,
-          limits.depth, limits.nodes, limits.move_time, no_moves);
+    think(copy, limits);
     dup2(saved, 1);
     close(saved);
     close(fd);

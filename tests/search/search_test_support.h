@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "core/position.h"
+#include "search/search.h"
 
 void init_search_test_engine();
 
-struct ThinkLimits {
-    bool infinite = false;
-    int time = 0, increment = 0, moves_to_go = 0;
-    int depth = 0, nodes = 0, move_time = 0;
-};
-
 // Runs think on a copy of pos and returns the lines it printed.
-std::vector<std::string> think_lines(const Position &pos, const ThinkLimits &limits);
+std::vector<std::string> think_lines(const Position &pos, const SearchLimits &limits);
 
 // The last "info ... score ..." line's score text ("cp 12", "mate 2"),
 // the bestmove and ponder texts of the final line.
