@@ -7,8 +7,6 @@
 
 #include "core/notation.h"
 #include "core/queries.h"
-#include "eval/eval_params.h"
-#include "eval/material.h"
 #include "movegen/history.h"
 #include "movegen/movegen.h"
 #include "platform/clock.h"
@@ -18,8 +16,6 @@
 #include "search/thread.h"
 #include "search/tree.h"
 #include "search/tt.h"
-#include "uci/book.h"
-#include "uci/options.h"
 #include "uci/search_input.h"
 #include "uci/search_log.h"
 #include "uci/uci.h"
@@ -85,7 +81,7 @@ bool contains(const Move *list, Move m) {
 
 void print_multipv_lines(const RootMoveTable &rm, int searched) {
     int it = Iteration.load(Relaxed);
-    int lines = std::min(rm.count, MultiPV);
+    int lines = std::min(rm.count, Params.MultiPV);
     for (int j = 0; j < lines; j++) {
         const RootMove &r = rm.moves[j];
         print_line("info multipv " + std::to_string(j + 1) + " score " + score_to_uci(r.score) +
@@ -120,7 +116,7 @@ Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
         UndoState u;
         make_move(pos, move, u, candidates);
         Value value;
-        if (i < MultiPV) {
+        if (i < Params.MultiPV) {
             value = -search_pv(pos, ss, -ValueInfinite, ValueInfinite, new_depth, 1, 0);
             if (it >= 2 && value <= ValueByIteration[it - 1] - 40) {
                 ScoreDropped = true;
@@ -142,11 +138,11 @@ Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
         r.nodes = spent;
         r.cumulative_nodes += spent;
 
-        if (value > alpha || i < MultiPV) {
+        if (value > alpha || i < Params.MultiPV) {
             r.score = value;
             update_pv(ss, 0);
             copy_line(r.pv, ss[0].pv);
-            if (MultiPV == 1) {
+            if (Params.MultiPV == 1) {
                 if (i > 0) BestMoveChangesByIteration[it]++;
                 print_line("info depth " + std::to_string(it) + " score " + score_to_uci(value) +
                            search_figures() + " pv " + line_text(ss[0].pv));
@@ -157,7 +153,7 @@ Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
             } else {
                 sort_multipv_moves(rm, i);
                 print_multipv_lines(rm, i);
-                alpha = rm.moves[std::min(i, MultiPV - 1)].score;
+                alpha = rm.moves[std::min(i, Params.MultiPV - 1)].score;
                 // The answer is the best of the lines, not the last one
                 // searched.
                 copy_line(ss[0].pv, rm.moves[0].pv);
@@ -270,21 +266,10 @@ TimePlan allocate_time(int time, int increment, int moves_to_go, bool pondering_
     return {clamp_to_int(std::min(target, cap)), clamp_to_int(std::min(maximum, cap))};
 }
 
-void think(Position &pos, const SearchLimits &limits) {
-    const bool infinite = limits.infinite, ponder = limits.ponder;
+void think(Position &pos, const SearchLimits &limits, const SearchParameters &params) {
     const int time = limits.time[pos.side_to_move], increment = limits.inc[pos.side_to_move];
-    const int moves_to_go = limits.moves_to_go, depth = limits.depth, nodes = limits.nodes;
-    const int move_time = limits.move_time;
-    // 1. Book.
-    if (!infinite && !ponder && get_option_bool("OwnBook")) {
-        Move m = book_move_for_go(pos);
-        if (m != MoveNone) {
-            print_line("bestmove " + move_to_uci(m));
-            return;
-        }
-    }
 
-    // 2. Fresh search state. Iteration is reset before anything can poll.
+    // Fresh search state. Iteration is reset before anything can poll.
     SearchIdle = false;
     SearchStartTime = current_time();
     EasyMove = MoveNone;
@@ -292,56 +277,33 @@ void think(Position &pos, const SearchLimits &limits) {
         th.nodes = 0;
         th.failing_low_at_root = false;
     }
-    PonderSearch = ponder;
+    PonderSearch = limits.ponder;
     NodesSincePoll = 0;
-    NoTimeManagement = infinite;
+    NoTimeManagement = limits.infinite;
     StopOnPonderhit = AbortSearch = QuitRequested = FailHighAtRoot = ScoreDropped = false;
-    MoveTime = move_time;
+    MoveTime = limits.move_time;
     Iteration = 1;
     RootMoveNumber = 0;
     ExtraSearchTime = 0;
-
-    // 3. Hash table.
-    tt_set_size(get_option_clamped("Hash"));
-    if (get_option_bool("Clear Hash")) {
-        set_option_value("Clear Hash", "false");
-        tt_clear();
-    }
-
-    // 4. Parameters, weights, log, threads.
-    read_search_parameters();
-    Chess960Mode = get_option_bool("UCI_Chess960");
-    if (get_option_bool("Use Search Log"))
-        open_search_log(get_option_string("Search Log Filename"));
-    read_eval_weights(pos.side_to_move);
-    int threads = std::max(1, std::min(get_option_clamped("Threads"), available_search_threads()));
-    if (threads != ActiveThreads) {
-        ActiveThreads = threads;
-        init_eval_tables(threads);
-    }
-
-    // 5-6.
-    if (search_log_is_open()) log_search_start(pos, infinite, ponder, time, increment, moves_to_go);
+    Params = params;
     wake_sleeping_threads();
 
-    // 7-8. Time and limits.
-    TimePlan plan = allocate_time(time, increment, moves_to_go, PonderingEnabled);
+    // Time and limits.
+    TimePlan plan = allocate_time(time, increment, limits.moves_to_go, Params.PonderingEnabled);
     TargetSearchTime = plan.target;
     MaxSearchTime = plan.maximum;
-    MaxSearchDepth = depth;
-    if (depth != 0) NoTimeManagement = true;
-    MaxNodes = nodes;
-    if (nodes != 0) {
-        NodesBetweenPolls = std::max(1, std::min(nodes, DefaultNodesBetweenPolls));
+    MaxSearchDepth = limits.depth;
+    if (limits.depth != 0) NoTimeManagement = true;
+    MaxNodes = limits.nodes;
+    if (limits.nodes != 0) {
+        NodesBetweenPolls = std::max(1, std::min(limits.nodes, DefaultNodesBetweenPolls));
         NoTimeManagement = true;
     } else {
         NodesBetweenPolls = DefaultNodesBetweenPolls;
     }
-    WaitForStop = infinite && move_time == 0;
+    WaitForStop = limits.infinite && limits.move_time == 0;
 
-    // 9-12.
     iterative_deepening(pos, limits.search_moves);
-    if (search_log_is_open()) close_search_log();
     if (QuitRequested.load(Relaxed)) quit_engine();
     SearchIdle = true;
 }
@@ -424,7 +386,7 @@ void poll() {
     if (elapsed >= 1000 && elapsed - last_output >= 1000) {
         last_output = elapsed;
         print_line(node_summary());
-        if (ShowCurrentLine) Threads[0].print_current_line_request = true;
+        if (Params.ShowCurrentLine) Threads[0].print_current_line_request = true;
     }
 
     if (PonderSearch.load(Relaxed)) return;

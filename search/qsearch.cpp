@@ -67,9 +67,9 @@ Value qsearch(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth,
         ss[ply].current_move = move;
 
         if (!check) {
-            if (UseQSearchFutility && !gives_check_ && move_promotion(move) == NoPieceType &&
+            if (Params.UseQSearchFutility && !gives_check_ && move_promotion(move) == NoPieceType &&
                 !passed && beta - alpha == 1 && enough_material) {
-                Value futility_value = victim_value(pos, move_to(move)) + FutilityMargin0 +
+                Value futility_value = victim_value(pos, move_to(move)) + Params.FutilityMargin0 +
                                        ei.futility_margin + static_value;
                 if (futility_value < alpha) {
                     if (futility_value > best_value) best_value = futility_value;

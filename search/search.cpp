@@ -49,7 +49,7 @@ bool reducible(const PlyState &s, Move m, Depth ext, bool capture, bool passed) 
 }
 
 bool may_split(int thread, Depth depth) {
-    return depth >= MinimumSplitDepth && Iteration.load(Relaxed) <= 99 &&
+    return depth >= Params.MinimumSplitDepth && Iteration.load(Relaxed) <= 99 &&
            idle_thread_exists(thread) && !AbortSearch.load(Relaxed) &&
            !thread_should_stop(thread, false);
 }
@@ -100,7 +100,7 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
     Bitboard candidates = mp.check_candidates;
     bool check = in_check(pos);
     bool mate_threat =
-        MateThreatExtension[1] > 0 && has_mate_threat(pos, opposite(pos.side_to_move));
+        Params.MateThreatExtension[1] > 0 && has_mate_threat(pos, opposite(pos.side_to_move));
     Value best_value = -ValueInfinite;
     int move_count = 0;
     Move searched[MaxMoves];
@@ -113,7 +113,7 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
 
         bool single_reply = check && mp.move_count == 1;
         // Whether the move checks matters here only for the extension.
-        bool gives = CheckExtension[1] != 0 && gives_check(pos, move, candidates);
+        bool gives = Params.CheckExtension[1] != 0 && gives_check(pos, move, candidates);
         bool capture = capture_or_en_passant(pos, move);
         bool passed = passed_pawn_move(pos, move);
         searched[move_count++] = move;
@@ -128,7 +128,7 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
         if (move_count == 1) {
             value = -search_pv(pos, ss, -beta, -alpha, new_depth, ply + 1, thread);
         } else {
-            if (depth >= LmrDepth && move_count >= FullDepthMoves[1] &&
+            if (depth >= LmrDepth && move_count >= Params.FullDepthMoves[1] &&
                 reducible(s, move, ext, capture, passed)) {
                 s.reduction = OnePly;
                 value = -search(pos, ss, -alpha, new_depth - OnePly, ply + 1, true, thread);
@@ -239,12 +239,12 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
             s.threat_move = ss[ply + 1].current_move;
             // The reduced move that led here may have allowed the threat:
             // let the parent search it again at full depth.
-            if (depth < ThreatDepth && ss[ply - 1].reduction != 0 &&
+            if (depth < Params.ThreatDepth && ss[ply - 1].reduction != 0 &&
                 connected_moves(pos, ss[ply - 1].current_move, s.threat_move))
                 return beta - 1;
         }
-    } else if ((depth < RazorDepth && approx < beta - RazorMargin) ||
-               (depth < LmrDepth && approx < beta - RazorMarginShallow)) {
+    } else if ((depth < Params.RazorDepth && approx < beta - Params.RazorMargin) ||
+               (depth < LmrDepth && approx < beta - Params.RazorMarginShallow)) {
         Value v = qsearch(pos, ss, beta - 1, beta, 0, ply, thread);
         if (v < beta) return v;
     }
@@ -252,7 +252,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
     // 10.
     MoveSelector mp(pos, false, tt_move, s.mate_killer, s.killer1, s.killer2, depth);
     Bitboard candidates = mp.check_candidates;
-    bool use_futility = UseMainFutility && depth < SelectiveDepth && !check;
+    bool use_futility = Params.UseMainFutility && depth < Params.SelectiveDepth && !check;
     Value best_value = -ValueInfinite;
     Value futility_value = 0;
     bool futility_known = false;
@@ -266,7 +266,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
         if (move == MoveNone) break;
 
         bool single_reply = check && mp.move_count == 1;
-        bool gives = CheckExtension[0] != 0 && gives_check(pos, move, candidates);
+        bool gives = Params.CheckExtension[0] != 0 && gives_check(pos, move, candidates);
         bool capture = capture_or_en_passant(pos, move);
         bool passed = passed_pawn_move(pos, move);
         searched[move_count++] = move;
@@ -280,9 +280,10 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
             if (move_count >= depth + 2 && ok_to_prune(pos, move, s.threat_move, depth)) continue;
             if (depth < FutilityDepth && approx < beta) {
                 if (!futility_known) {
-                    futility_value = static_eval(pos, thread) +
-                                     (depth < LmrDepth ? FutilityMargin1
-                                                       : FutilityMargin2 + 32 * (depth - LmrDepth));
+                    futility_value =
+                        static_eval(pos, thread) +
+                        (depth < LmrDepth ? Params.FutilityMargin1
+                                          : Params.FutilityMargin2 + 32 * (depth - LmrDepth));
                     futility_known = true;
                 }
                 if (futility_value < beta) {
@@ -296,7 +297,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
         make_move(pos, move, u, candidates);
         if (new_depth >= OnePly) tt_prefetch(pos.key);
         Value value = beta;
-        if (depth >= LmrDepth && move_count >= FullDepthMoves[0] &&
+        if (depth >= LmrDepth && move_count >= Params.FullDepthMoves[0] &&
             reducible(s, move, ext, capture, passed)) {
             s.reduction = OnePly;
             value = -search(pos, ss, 1 - beta, new_depth - OnePly, ply + 1, true, thread);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/position.h"
+#include "search/search_state.h"
 
 // Search-wide flags read by every thread (plain atomic loads/stores).
 extern std::atomic<bool> AbortSearch;
@@ -31,9 +32,10 @@ struct SearchLimits {
     Move search_moves[MaxSearchMoves + 1] = {MoveNone};  // ended by MoveNone; empty: every move
 };
 
-// One "go": book, options, time budget, iterative deepening, "bestmove".
-// The clock and increment are those of the side to move.
-void think(Position &pos, const SearchLimits &limits);
+// One search: time budget, iterative deepening, "bestmove". The clock
+// and increment are those of the side to move. The front end has set the
+// hash table, the thread count and the evaluation weights before.
+void think(Position &pos, const SearchLimits &limits, const SearchParameters &params);
 
 // "ponderhit" received during the search.
 void on_ponderhit();

@@ -1,33 +1,13 @@
 #include "search/search_state.h"
 
-#include <algorithm>
 #include <string>
 
 #include "core/notation.h"
 #include "platform/console.h"
 #include "search/driver.h"
 #include "search/search.h"
-#include "uci/options.h"
 
-Depth CheckExtension[2];
-Depth SingleReplyExtension[2];
-Depth PawnPushTo7thExtension[2];
-Depth PassedPawnExtension[2];
-Depth PawnEndgameExtension[2];
-Depth MateThreatExtension[2];
-int FullDepthMoves[2];
-Depth ThreatDepth;
-Depth SelectiveDepth;
-bool UseQSearchFutility;
-bool UseMainFutility;
-Value FutilityMargin0, FutilityMargin1, FutilityMargin2;
-Depth RazorDepth;
-Value RazorMargin, RazorMarginShallow;
-Depth MinimumSplitDepth;
-int MaxThreadsPerSplitPoint;
-int MultiPV = 1;
-bool ShowCurrentLine;
-bool PonderingEnabled;
+SearchParameters Params;
 
 std::atomic<bool> AbortSearch{false};
 std::atomic<bool> PonderSearch{false};
@@ -52,43 +32,6 @@ int NodesBetweenPolls = 30000;
 std::atomic<int> ActiveThreads{1};
 
 SearchThread Threads[MaxThreads];
-
-namespace {
-
-// An extension amount read from the option table; these names are not
-// options of this engine, so they read as 0 unless such options are added.
-void read_extension(Depth (&ext)[2], const std::string &name) {
-    ext[1] = get_option_clamped(name + " (PV nodes)");
-    ext[0] = get_option_clamped(name + " (non-PV nodes)");
-}
-
-}  // namespace
-
-void read_search_parameters() {
-    read_extension(CheckExtension, "Check Extension");
-    read_extension(SingleReplyExtension, "Single Reply Extension");
-    read_extension(PawnPushTo7thExtension, "Pawn Push to 7th Extension");
-    read_extension(PassedPawnExtension, "Passed Pawn Extension");
-    read_extension(PawnEndgameExtension, "Pawn Endgame Extension");
-    read_extension(MateThreatExtension, "Mate Threat Extension");
-    FullDepthMoves[1] = get_option_clamped("Full Depth Moves (PV nodes)") + 1;
-    FullDepthMoves[0] = get_option_clamped("Full Depth Moves (non-PV nodes)") + 1;
-    ThreatDepth = get_option_clamped("Threat Depth") * OnePly;
-    SelectiveDepth = get_option_clamped("Selective Plies") * OnePly;
-    UseQSearchFutility = get_option_bool("Futility Pruning (Quiescence Search)");
-    UseMainFutility = get_option_bool("Futility Pruning (Main Search)");
-    FutilityMargin0 = centipawns_to_value(get_option_clamped("Futility Margin 0"));
-    FutilityMargin1 = centipawns_to_value(get_option_clamped("Futility Margin 1"));
-    FutilityMargin2 = centipawns_to_value(get_option_clamped("Futility Margin 2"));
-    RazorDepth = get_option_clamped("Maximum Razoring Depth") * OnePly + OnePly;
-    RazorMargin = centipawns_to_value(get_option_clamped("Razoring Margin"));
-    RazorMarginShallow = RazorMargin / 4;
-    MinimumSplitDepth = get_option_clamped("Minimum Split Depth") * OnePly;
-    MaxThreadsPerSplitPoint = get_option_clamped("Maximum Number of Threads per Split Point");
-    MultiPV = std::max(1, get_option_clamped("MultiPV"));
-    ShowCurrentLine = get_option_bool("UCI_ShowCurrLine");
-    PonderingEnabled = get_option_bool("Ponder");
-}
 
 void clear_ply_state(PlyState &s) {
     s.pv[0] = s.pv[1] = MoveNone;

@@ -15,29 +15,36 @@ constexpr int PlyStackSize = MaxPly + 2;
 // Values at or beyond this magnitude are mate scores.
 constexpr Value MateScoreBound = 29900;
 
-// Search parameters. Arrays over node kind: [0] non-PV, [1] PV.
-extern Depth CheckExtension[2];
-extern Depth SingleReplyExtension[2];
-extern Depth PawnPushTo7thExtension[2];
-extern Depth PassedPawnExtension[2];
-extern Depth PawnEndgameExtension[2];
-extern Depth MateThreatExtension[2];
-extern int FullDepthMoves[2];
-extern Depth ThreatDepth;
-extern Depth SelectiveDepth;
-extern bool UseQSearchFutility;
-extern bool UseMainFutility;
-extern Value FutilityMargin0, FutilityMargin1, FutilityMargin2;
-extern Depth RazorDepth;
-extern Value RazorMargin, RazorMarginShallow;
-extern Depth MinimumSplitDepth;
-extern int MaxThreadsPerSplitPoint;
-extern int MultiPV;
-extern bool ShowCurrentLine;
-extern bool PonderingEnabled;
+inline constexpr Value centipawns_to_value(int cp) { return cp * 256 / 100; }
 
-// Reads every parameter above from the option table.
-void read_search_parameters();
+// The tunable side of the search, handed to think by the front end (which
+// fills it from its options). Arrays over node kind: [0] non-PV, [1] PV.
+// The initial values are those the default options give.
+struct SearchParameters {
+    Depth CheckExtension[2] = {0, 0};
+    Depth SingleReplyExtension[2] = {0, 0};
+    Depth PawnPushTo7thExtension[2] = {0, 0};
+    Depth PassedPawnExtension[2] = {0, 0};
+    Depth PawnEndgameExtension[2] = {0, 0};
+    Depth MateThreatExtension[2] = {0, 0};
+    // Moves searched at full depth before late-move reduction starts.
+    int FullDepthMoves[2] = {3 + 1, 14 + 1};
+    Depth ThreatDepth = 5 * OnePly;
+    Depth SelectiveDepth = 7 * OnePly;
+    bool UseQSearchFutility = true;
+    bool UseMainFutility = true;
+    Value FutilityMargin0 = 0, FutilityMargin1 = 0, FutilityMargin2 = 0;
+    Depth RazorDepth = 3 * OnePly + OnePly;
+    Value RazorMargin = centipawns_to_value(300), RazorMarginShallow = centipawns_to_value(300) / 4;
+    Depth MinimumSplitDepth = 4 * OnePly;
+    int MaxThreadsPerSplitPoint = 5;
+    int MultiPV = 1;
+    bool ShowCurrentLine = false;
+    bool PonderingEnabled = true;
+};
+
+// The parameters of the current (or last) search.
+extern SearchParameters Params;
 
 // Search-wide state (AbortSearch, PonderSearch, QuitRequested, SearchIdle,
 // Iteration and SearchStartTime are declared in search/search.h).
@@ -100,6 +107,5 @@ inline Value value_to_tt(Value v, int ply) {
 inline Value value_from_tt(Value v, int ply) {
     return v >= MateScoreBound ? v - ply : v <= -MateScoreBound ? v + ply : v;
 }
-inline Value centipawns_to_value(int cp) { return cp * 256 / 100; }
 
 inline uint64_t thread_nodes(int t) { return Threads[t].nodes.load(std::memory_order_relaxed); }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/queries.h"
+#include "eval/material.h"
 #include "movegen/move_selector.h"
 #include "search/extensions.h"
 #include "search/search.h"
@@ -150,6 +151,14 @@ void wake_sleeping_threads() {
 
 int available_search_threads() { return MaxThreads; }
 
+void set_search_threads(int requested) {
+    int threads = std::max(1, std::min(requested, available_search_threads()));
+    if (threads != ActiveThreads) {
+        ActiveThreads = threads;
+        init_eval_tables(threads);
+    }
+}
+
 bool thread_is_sleeping(int t) { return Sleeping[t].load(Relaxed); }
 
 void idle_loop(int t, SplitPoint *wait_sp) {
@@ -263,7 +272,7 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
     // 5.
     int threads = ActiveThreads;
     int cpus = 1;
-    for (int i = 0; i < threads && cpus < MaxThreadsPerSplitPoint; i++)
+    for (int i = 0; i < threads && cpus < Params.MaxThreadsPerSplitPoint; i++)
         if (thread_is_available(i, master)) {
             copy_ply_states(sp->ply_states[i], ss, ply);
             Threads[i].split_point = sp;
@@ -309,14 +318,15 @@ void sp_search(SplitPoint *sp, int t) {
     const Depth depth = sp->depth;
     const Value beta = sp->beta;
     const Bitboard candidates = sp->discovered_check_candidates;
-    const bool use_futility = UseMainFutility && depth < SelectiveDepth && !in_check(pos);
+    const bool use_futility =
+        Params.UseMainFutility && depth < Params.SelectiveDepth && !in_check(pos);
 
     while (sp->best_value.load(Relaxed) < beta) {
         if (thread_should_stop(t, false)) break;
         Move move = sp->move_selector->next_move_locked(sp->lock);
         if (move == MoveNone) break;
 
-        bool gives = CheckExtension[0] != 0 && gives_check(pos, move, candidates);
+        bool gives = Params.CheckExtension[0] != 0 && gives_check(pos, move, candidates);
         bool capture = capture_or_en_passant(pos, move);
         bool passed = passed_pawn_move(pos, move);
         int move_count = next_move_number(sp);
@@ -333,7 +343,7 @@ void sp_search(SplitPoint *sp, int t) {
         make_move(pos, move, u, candidates);
         if (new_depth >= OnePly) tt_prefetch(pos.key);
         Value value = beta;
-        if (move_count >= FullDepthMoves[0] && reducible(s, move, ext, capture, passed)) {
+        if (move_count >= Params.FullDepthMoves[0] && reducible(s, move, ext, capture, passed)) {
             s.reduction = OnePly;
             value = -search(pos, ss, 1 - beta, new_depth - OnePly, ply + 1, true, t);
         }
@@ -372,7 +382,7 @@ void sp_search_pv(SplitPoint *sp, int t) {
         Move move = sp->move_selector->next_move_locked(sp->lock);
         if (move == MoveNone) break;
 
-        bool gives = CheckExtension[1] != 0 && gives_check(pos, move, candidates);
+        bool gives = Params.CheckExtension[1] != 0 && gives_check(pos, move, candidates);
         bool capture = capture_or_en_passant(pos, move);
         bool passed = passed_pawn_move(pos, move);
         int move_count = next_move_number(sp);
@@ -385,7 +395,7 @@ void sp_search_pv(SplitPoint *sp, int t) {
         if (new_depth >= OnePly) tt_prefetch(pos.key);
         Value alpha = sp->alpha.load(Relaxed);
         Value value = alpha + 1;
-        if (move_count >= FullDepthMoves[1] && reducible(s, move, ext, capture, passed)) {
+        if (move_count >= Params.FullDepthMoves[1] && reducible(s, move, ext, capture, passed)) {
             s.reduction = OnePly;
             value = -search(pos, ss, -alpha, new_depth - OnePly, ply + 1, true, t);
         }

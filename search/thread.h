@@ -49,6 +49,9 @@ void stop_threads();
 void wake_sleeping_threads();
 // Number of threads that can search (the upper clamp of "Threads").
 int available_search_threads();
+// The number of threads the next searches use, clamped to 1 and the
+// available ones; a change rebuilds the per-thread evaluation tables.
+void set_search_threads(int requested);
 
 // Helpers live here; a master waits here at its own split point
 // (wait_sp) until every thread working there is done.

@@ -20,6 +20,7 @@
 #include "search/tt.h"
 #include "uci/bench.h"
 #include "uci/options.h"
+#include "uci/search_setup.h"
 #include "uci/uci.h"
 
 namespace {
@@ -95,7 +96,7 @@ int main(int argc, char *argv[]) {
         tt_clear();
         Position pos;
         set_from_fen(pos, BenchmarkPositions[i]);
-        think(pos, limits);
+        run_search(pos, limits);
         uint64_t nodes = total_nodes();
         signature += nodes;
         std::fprintf(out, "position %2d: %llu nodes\n", i + 1, (unsigned long long)nodes);

@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "search/search.h"
 #include "uci/options.h"
+#include "uci/search_setup.h"
 #include "uci/tokenizer.h"
 
 namespace {
@@ -36,6 +37,6 @@ void benchmark(const std::string &hash_text, const std::string &threads_text) {
     for (const char *fen : BenchmarkPositions) {
         Position pos{};
         if (!set_from_fen(pos, fen)) continue;
-        think(pos, limits);
+        run_search(pos, limits);
     }
 }

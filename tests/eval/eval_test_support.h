@@ -11,14 +11,13 @@
 #include "eval/eval_params.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
+#include "support/saved_eval_weights.h"
 #include "support/test_init.h"
-#include "uci/options.h"
 
 inline const KpkBuildCounts &init_eval_test_tables() {
     static const KpkBuildCounts counts = [] {
         init_core_tables();
-        init_uci_options();
-        init_piece_square_tables();
+        init_piece_square_tables(0);
         init_endgame_keys();
         init_eval_tables(1);
         return build_kpk_bitbase();
@@ -44,46 +43,3 @@ inline Value eval_of(const std::string &fen) {
     EvalState st;
     return evaluate(pos, st, 0);
 }
-
-// Restores an option's text when the test ends.
-class ScopedOption {
-public:
-    ScopedOption(const std::string &name, const std::string &value) : name_(name) {
-        const UciOption *o = find_option(name);
-        saved_ = o ? o->current_value : "";
-        set_option_value(name, value);
-    }
-    ~ScopedOption() { set_option_value(name_, saved_); }
-    ScopedOption(const ScopedOption &) = delete;
-    ScopedOption &operator=(const ScopedOption &) = delete;
-
-private:
-    std::string name_, saved_;
-};
-
-// The process-wide evaluation weights, saved so that a test may change them
-// and leave the next test the weights it found.
-struct SavedEvalWeights {
-    int table[100];
-    int bonuses[7];
-    int space, king_safety[2];
-
-    void save() {
-        for (int i = 0; i < 100; i++) table[i] = KingDangerTable[i];
-        int *b[7] = {&QueenContactCheckBonus, &QueenCheckBonus,  &RookCheckBonus,
-                     &BishopCheckBonus,       &KnightCheckBonus, &DiscoveredCheckBonus,
-                     &MateThreatBonus};
-        for (int i = 0; i < 7; i++) bonuses[i] = *b[i];
-        space = SpaceWeight;
-        king_safety[White] = KingSafetyWeight[White], king_safety[Black] = KingSafetyWeight[Black];
-    }
-    void restore() const {
-        for (int i = 0; i < 100; i++) KingDangerTable[i] = table[i];
-        int *b[7] = {&QueenContactCheckBonus, &QueenCheckBonus,  &RookCheckBonus,
-                     &BishopCheckBonus,       &KnightCheckBonus, &DiscoveredCheckBonus,
-                     &MateThreatBonus};
-        for (int i = 0; i < 7; i++) *b[i] = bonuses[i];
-        SpaceWeight = space;
-        KingSafetyWeight[White] = king_safety[White], KingSafetyWeight[Black] = king_safety[Black];
-    }
-};

@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         init_eval_test_tables();
         saved_.save();
-        read_eval_weights(White);
+        set_eval_weights(EvalWeights{}, White);
     }
     void TearDown() override { saved_.restore(); }
 

@@ -45,7 +45,7 @@ protected:
         saved_.save();
         if (GetParam() >= 1) {
             // Weights after a search start with the default options.
-            read_eval_weights(Black);
+            set_eval_weights(EvalWeights{}, Black);
         }
         if (GetParam() == 2) {
             // ... and the initial check bonuses on top, so that every

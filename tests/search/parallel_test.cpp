@@ -17,6 +17,7 @@
 #include "movegen/move_selector.h"
 #include "movegen/movegen.h"
 #include "platform/console.h"
+#include "search/benchmark_positions.h"
 #include "search/search.h"
 #include "search/search_state.h"
 #include "search/thread.h"
@@ -24,8 +25,6 @@
 #include "search/tt.h"
 #include "search_test_support.h"
 #include "support/random_games.h"
-#include "uci/bench.h"
-#include "uci/options.h"
 
 namespace {
 
@@ -120,14 +119,11 @@ protected:
         init_search_test_engine();
         reset_search_memory();
         reset_split_stats();
-        set_option_value("Minimum Split Depth", "4");
-        set_option_value("Maximum Number of Threads per Split Point", "5");
+        TestSettings.params.MinimumSplitDepth = 4 * OnePly;
+        TestSettings.params.MaxThreadsPerSplitPoint = 5;
     }
-    void TearDown() override {
-        set_option_value("Threads", "1");
-        set_option_value("Minimum Split Depth", find_option("Minimum Split Depth")->default_value);
-    }
-    static void use_threads(int n) { set_option_value("Threads", std::to_string(n)); }
+    void TearDown() override { TestSettings = TestSearchSettings{}; }
+    static void use_threads(int n) { TestSettings.threads = n; }
 };
 
 TEST_F(ParallelSearch, OneThreadNeverSplitsAndHelpersSleep) {
@@ -231,7 +227,7 @@ TEST_F(ParallelSearch, AMasterWithEightSplitPointsDoesNotSplit) {
 TEST_F(ParallelSearch, NoMoreThreadsAtASplitPointThanAllowed) {
     use_threads(8);
     for (int most : {4, 6}) {
-        set_option_value("Maximum Number of Threads per Split Point", std::to_string(most));
+        TestSettings.params.MaxThreadsPerSplitPoint = most;
         reset_split_stats();
         reset_search_memory();
         Position pos = position_from(BenchmarkPositions[4]);
@@ -254,7 +250,7 @@ TEST_F(ParallelSearch, NoMoreThreadsAtASplitPointThanAllowed) {
 TEST_F(ParallelSearch, SplitPointResultsGoBackToTheMaster) {
     const int threads = 4;
     use_threads(threads);
-    read_search_parameters();
+    Params = TestSettings.params;
     int saved_threads = ActiveThreads;
     ActiveThreads = threads;
     init_eval_tables(threads);
@@ -365,8 +361,7 @@ TEST_F(ParallelSearch, ManyShortSearchesStoppedAtRandom) {
     for (int i = 0; i < searches; i++) {
         int threads = 2 + int(rng() % 7);
         use_threads(threads);
-        set_option_value("Maximum Number of Threads per Split Point",
-                         std::to_string(4 + rng() % 5));
+        TestSettings.params.MaxThreadsPerSplitPoint = 4 + int(rng() % 5);
         const std::string &fen = fens[rng() % fens.size()];
         Position pos = position_from(fen);
         SearchLimits l;

@@ -7,14 +7,21 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/bitboard.h"
+#include "core/kpk.h"
 #include "core/notation.h"
+#include "core/random.h"
+#include "eval/eval_params.h"
+#include "eval/evaluate.h"
+#include "eval/material.h"
 #include "movegen/history.h"
+#include "movegen/move_selector.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "search/tt.h"
-#include "uci/options.h"
-#include "uci/uci.h"
+
+TestSearchSettings TestSettings;
 
 namespace {
 int InputWriter = -1;
@@ -29,13 +36,17 @@ void init_search_test_engine() {
             dup2(fds[0], 0);
             InputWriter = fds[1];
         }
-        init_engine_tables();
+        // The engine's start-up order: it fixes every random key.
+        seed_random();
+        init_bitboard_tables();
+        init_zobrist();
+        init_piece_square_tables(0);
+        init_endgame_keys();
+        init_phase_table();
+        init_eval_tables(1);
+        build_kpk_bitbase();
         init_threads();
-        set_option_value("OwnBook", "false");
-        set_option_value("Hash", "16");
-        // One thread unless a test asks for more: node counts and lines
-        // are then the same from run to run.
-        set_option_value("Threads", "1");
+        tt_set_size(16);
         return true;
     }();
     (void)done;
@@ -60,7 +71,11 @@ std::vector<std::string> think_lines(const Position &pos, const SearchLimits &li
     int saved = dup(1);
     dup2(fd, 1);
     Position copy = pos;
-    think(copy, limits);
+    // One thread unless a test asks for more: node counts and lines are
+    // then the same from run to run.
+    set_eval_weights(EvalWeights{}, copy.side_to_move);
+    set_search_threads(TestSettings.threads);
+    think(copy, limits, TestSettings.params);
     dup2(saved, 1);
     close(saved);
     close(fd);

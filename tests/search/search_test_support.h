@@ -12,6 +12,14 @@
 
 void init_search_test_engine();
 
+// What a front end would set before each search: the parameters, the
+// thread count (the hash table is 16 MB, the weights are the defaults).
+struct TestSearchSettings {
+    SearchParameters params;
+    int threads = 1;
+};
+extern TestSearchSettings TestSettings;
+
 // Runs think on a copy of pos and returns the lines it printed.
 std::vector<std::string> think_lines(const Position &pos, const SearchLimits &limits);
 

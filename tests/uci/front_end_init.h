@@ -13,7 +13,7 @@ inline void init_front_end_tables() {
         init_bitboard_tables();
         init_uci_options();
         init_zobrist();
-        init_piece_square_tables();
+        init_piece_square_tables(0);
         return true;
     }();
     (void)done;
