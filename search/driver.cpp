@@ -10,15 +10,12 @@
 #include "movegen/history.h"
 #include "movegen/movegen.h"
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "search/extensions.h"
+#include "search/host.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "search/tree.h"
 #include "search/tt.h"
-#include "uci/search_input.h"
-#include "uci/search_log.h"
-#include "uci/uci.h"
 
 namespace {
 
@@ -31,6 +28,17 @@ constexpr Value EasyMoveMargin = 512;
 // room for the last poll interval and the way back through the pipe.
 constexpr int ClockSafetyMargin = 50;
 constexpr int MinimumPlannedTime = 10;
+
+// Between searches (and for tests that call the tree search directly)
+// nothing comes in and nothing goes out.
+struct : SearchHost {
+    bool input_waiting() override { return false; }
+    SearchCommand read_input() override { return SearchCommand::None; }
+    bool wait_for_stop_or_ponderhit() override { return false; }
+    void print_line(const std::string &) override {}
+    void log_best_line(const Position &, int, int, uint64_t, Value, const Move *) override {}
+    void log_answer(const Position &, Move, Move) override {}
+} SilentHost;
 
 RootMoveTable RootMoves;
 PlyState MainStack[PlyStackSize];
@@ -84,9 +92,10 @@ void print_multipv_lines(const RootMoveTable &rm, int searched) {
     int lines = std::min(rm.count, Params.MultiPV);
     for (int j = 0; j < lines; j++) {
         const RootMove &r = rm.moves[j];
-        print_line("info multipv " + std::to_string(j + 1) + " score " + score_to_uci(r.score) +
-                   " depth " + std::to_string(j <= searched ? it : it - 1) + search_figures() +
-                   " pv " + line_text(r.pv));
+        Host->print_line("info multipv " + std::to_string(j + 1) + " score " +
+                         score_to_uci(r.score) + " depth " +
+                         std::to_string(j <= searched ? it : it - 1) + search_figures() + " pv " +
+                         line_text(r.pv));
     }
 }
 
@@ -108,8 +117,8 @@ Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
         Move move = r.move;
         ss[0].current_move = move;
         if (elapsed_time() >= 1000)
-            print_line("info currmove " + move_to_uci(move) + " currmovenumber " +
-                       std::to_string(i + 1));
+            Host->print_line("info currmove " + move_to_uci(move) + " currmovenumber " +
+                             std::to_string(i + 1));
 
         Depth ext = extension(pos, move, true, gives_check(pos, move, candidates), false, false);
         Depth new_depth = 2 * it - OnePly + ext;
@@ -144,10 +153,10 @@ Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
             copy_line(r.pv, ss[0].pv);
             if (Params.MultiPV == 1) {
                 if (i > 0) BestMoveChangesByIteration[it]++;
-                print_line("info depth " + std::to_string(it) + " score " + score_to_uci(value) +
-                           search_figures() + " pv " + line_text(ss[0].pv));
-                if (search_log_is_open())
-                    log_line(format_log_line(pos, elapsed_time(), total_nodes(), value, ss[0].pv));
+                Host->print_line("info depth " + std::to_string(it) + " score " +
+                                 score_to_uci(value) + search_figures() + " pv " +
+                                 line_text(ss[0].pv));
+                Host->log_best_line(pos, it, elapsed_time(), total_nodes(), value, ss[0].pv);
                 alpha = value;
                 if (value > ValueByIteration[it - 1] - 20) ScoreDropped = false;
             } else {
@@ -165,7 +174,8 @@ Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
     return alpha;
 }
 
-void iterative_deepening(const Position &root, const Move *search_moves) {
+// Returns false when "quit" came in the ponder or infinite wait.
+bool iterative_deepening(const Position &root, const Move *search_moves) {
     // 1-3.
     Position pos = root;
     PlyState *ss = MainStack;
@@ -184,7 +194,7 @@ void iterative_deepening(const Position &root, const Move *search_moves) {
         int it = ++Iteration;
         BestMoveChangesByIteration[it] = 0;
         if (it <= 5) ExtraSearchTime = 0;
-        print_line("info depth " + std::to_string(it));
+        Host->print_line("info depth " + std::to_string(it));
 
         Value value = root_search(pos, ss, RootMoves);
         ValueByIteration[it] = value;
@@ -228,19 +238,24 @@ void iterative_deepening(const Position &root, const Move *search_moves) {
         best = RootMoves.moves[0].move;
         ponder = MoveNone;
     }
+    bool quit = false;
     if (PonderSearch.load(Relaxed)) {
-        wait_for_stop_or_ponderhit();
+        quit = Host->wait_for_stop_or_ponderhit();
     } else {
-        print_line(node_summary());
-        if (WaitForStop && !AbortSearch.load(Relaxed)) wait_for_stop_or_ponderhit();
+        Host->print_line(node_summary());
+        if (WaitForStop && !AbortSearch.load(Relaxed)) quit = Host->wait_for_stop_or_ponderhit();
     }
+    if (quit) return false;
     std::string answer = "bestmove " + move_to_uci(best);
     if (ponder != MoveNone) answer += " ponder " + move_to_uci(ponder);
-    print_line(answer);
-    if (search_log_is_open()) log_search_end(pos, best, ponder);
+    Host->print_line(answer);
+    Host->log_answer(pos, best, ponder);
+    return true;
 }
 
 }  // namespace
+
+SearchHost *Host = &SilentHost;
 
 TimePlan allocate_time(int time, int increment, int moves_to_go, bool pondering_enabled) {
     long long t = time, inc = increment, target, maximum;
@@ -266,7 +281,8 @@ TimePlan allocate_time(int time, int increment, int moves_to_go, bool pondering_
     return {clamp_to_int(std::min(target, cap)), clamp_to_int(std::min(maximum, cap))};
 }
 
-void think(Position &pos, const SearchLimits &limits, const SearchParameters &params) {
+SearchResult think(Position &pos, const SearchLimits &limits, const SearchParameters &params,
+                   SearchHost &host) {
     const int time = limits.time[pos.side_to_move], increment = limits.inc[pos.side_to_move];
 
     // Fresh search state. Iteration is reset before anything can poll.
@@ -286,6 +302,7 @@ void think(Position &pos, const SearchLimits &limits, const SearchParameters &pa
     RootMoveNumber = 0;
     ExtraSearchTime = 0;
     Params = params;
+    Host = &host;
     wake_sleeping_threads();
 
     // Time and limits.
@@ -303,9 +320,11 @@ void think(Position &pos, const SearchLimits &limits, const SearchParameters &pa
     }
     WaitForStop = limits.infinite && limits.move_time == 0;
 
-    iterative_deepening(pos, limits.search_moves);
-    if (QuitRequested.load(Relaxed)) quit_engine();
+    bool answered = iterative_deepening(pos, limits.search_moves);
+    Host = &SilentHost;
     SearchIdle = true;
+    return answered && !QuitRequested.load(Relaxed) ? SearchResult::Done
+                                                    : SearchResult::QuitRequested;
 }
 
 void init_root_moves(Position &pos, RootMoveTable &rm, const Move *search_moves) {
@@ -378,14 +397,14 @@ void insert_pv_in_tt(const Position &pos, const Move *line) {
 
 void poll() {
     int elapsed = elapsed_time();
-    if (input_available()) handle_search_input();
+    if (Host->input_waiting()) apply_search_command(Host->read_input());
 
     // Once a second, the node count.
     static int last_output = 0;
     if (elapsed < 1000 || last_output > elapsed) last_output = 0;
     if (elapsed >= 1000 && elapsed - last_output >= 1000) {
         last_output = elapsed;
-        print_line(node_summary());
+        Host->print_line(node_summary());
         if (Params.ShowCurrentLine) Threads[0].print_current_line_request = true;
     }
 
@@ -394,6 +413,23 @@ void poll() {
     if (it >= 2 && !NoTimeManagement.load(Relaxed) && time_is_up(elapsed)) AbortSearch = true;
     if (MoveTime != 0 && elapsed >= MoveTime) AbortSearch = true;
     if (it >= 3 && MaxNodes != 0 && (long long)total_nodes() >= MaxNodes) AbortSearch = true;
+}
+
+void apply_search_command(SearchCommand command) {
+    switch (command) {
+        case SearchCommand::Quit:
+            QuitRequested = true;
+            [[fallthrough]];
+        case SearchCommand::Stop:
+            AbortSearch = true;
+            PonderSearch = false;
+            break;
+        case SearchCommand::Ponderhit:
+            on_ponderhit();
+            break;
+        case SearchCommand::None:
+            break;
+    }
 }
 
 void on_ponderhit() {

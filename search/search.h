@@ -7,7 +7,10 @@
 #include <string>
 
 #include "core/position.h"
+#include "search/host.h"
 #include "search/search_state.h"
+
+enum class SearchResult { Done, QuitRequested };
 
 // Search-wide flags read by every thread (plain atomic loads/stores).
 extern std::atomic<bool> AbortSearch;
@@ -34,9 +37,15 @@ struct SearchLimits {
 
 // One search: time budget, iterative deepening, "bestmove". The clock
 // and increment are those of the side to move. The front end has set the
-// hash table, the thread count and the evaluation weights before.
-void think(Position &pos, const SearchLimits &limits, const SearchParameters &params);
+// hash table, the thread count and the evaluation weights before, and
+// ends the program when "quit" came: after "bestmove" when it came
+// during the search, without one when it came in the ponder or infinite
+// wait.
+SearchResult think(Position &pos, const SearchLimits &limits, const SearchParameters &params,
+                   SearchHost &host);
 
+// What a line of input read during the search does to it.
+void apply_search_command(SearchCommand command);
 // "ponderhit" received during the search.
 void on_ponderhit();
 

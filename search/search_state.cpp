@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/notation.h"
-#include "platform/console.h"
 #include "search/driver.h"
+#include "search/host.h"
 #include "search/search.h"
 
 SearchParameters Params;
@@ -62,7 +62,7 @@ void print_current_line(const PlyState *ss, int ply, int thread) {
     if (!th.idle.load(std::memory_order_relaxed)) {
         std::string line = "info currline " + std::to_string(thread + 1);
         for (int i = 0; i < ply; i++) line += " " + move_to_uci(ss[i].current_move);
-        print_line(line);
+        Host->print_line(line);
     }
     th.print_current_line_request = false;
     if (thread + 1 < ActiveThreads) Threads[thread + 1].print_current_line_request = true;

@@ -64,6 +64,10 @@ extern int NodesBetweenPolls;
 extern std::atomic<int> ActiveThreads;
 
 struct SplitPoint;
+class SearchHost;
+
+// The host of the running search; between searches a silent one.
+extern SearchHost *Host;
 
 // One cache line each: every node writes its own counter.
 struct alignas(64) SearchThread {

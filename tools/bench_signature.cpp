@@ -5,8 +5,6 @@
 // Usage: bench-signature [depth] [--check FILE]
 // With --check the total is compared with the "default N" line of FILE
 // (at depth 12) and a difference makes the exit status 1.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,12 +25,15 @@ namespace {
 
 constexpr int DefaultDepth = 12;
 
-// The search polls standard input; an open, silent pipe keeps a closed
-// or interactive terminal from stopping it.
-void quiet_standard_input() {
-    int fds[2];
-    if (pipe(fds) == 0) dup2(fds[0], 0);
-}
+// No input reaches the searches and their own output is not wanted here.
+struct SilentHost : SearchHost {
+    bool input_waiting() override { return false; }
+    SearchCommand read_input() override { return SearchCommand::None; }
+    bool wait_for_stop_or_ponderhit() override { return false; }
+    void print_line(const std::string &) override {}
+    void log_best_line(const Position &, int, int, uint64_t, Value, const Move *) override {}
+    void log_answer(const Position &, Move, Move) override {}
+};
 
 // The number recorded for name in the signature file, or 0.
 uint64_t recorded_signature(const char *file_name, const std::string &name) {
@@ -72,7 +73,6 @@ int main(int argc, char *argv[]) {
             return 2;
         }
     }
-    quiet_standard_input();
     init_engine_tables();
     init_threads();
     warm_up_random();
@@ -80,12 +80,8 @@ int main(int argc, char *argv[]) {
     set_option_value("Threads", "1");
     set_option_value("Hash", "32");
 
-    // The search's own output is not wanted here.
-    int console = dup(1);
-    FILE *out = fdopen(console, "w");
-    FILE *null_output = std::fopen("/dev/null", "w");
-    if (null_output) dup2(fileno(null_output), 1);
-
+    FILE *out = stdout;
+    SilentHost host;
     uint64_t signature = 0;
     int start = current_time();
     SearchLimits limits;
@@ -96,7 +92,7 @@ int main(int argc, char *argv[]) {
         tt_clear();
         Position pos;
         set_from_fen(pos, BenchmarkPositions[i]);
-        run_search(pos, limits);
+        run_search(pos, limits, host);
         uint64_t nodes = total_nodes();
         signature += nodes;
         std::fprintf(out, "position %2d: %llu nodes\n", i + 1, (unsigned long long)nodes);
@@ -111,6 +107,6 @@ int main(int argc, char *argv[]) {
                      (unsigned long long)expected);
         status = 1;
     }
-    std::fclose(out);
+    std::fflush(out);
     return status;
 }

@@ -4,9 +4,11 @@
 
 #include "platform/console.h"
 #include "search/search.h"
+#include "uci/console_host.h"
 #include "uci/options.h"
 #include "uci/search_setup.h"
 #include "uci/tokenizer.h"
+#include "uci/uci.h"
 
 namespace {
 
@@ -37,6 +39,6 @@ void benchmark(const std::string &hash_text, const std::string &threads_text) {
     for (const char *fen : BenchmarkPositions) {
         Position pos{};
         if (!set_from_fen(pos, fen)) continue;
-        run_search(pos, limits);
+        if (run_search(pos, limits, console_host()) == SearchResult::QuitRequested) quit_engine();
     }
 }

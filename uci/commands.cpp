@@ -5,6 +5,7 @@
 #include "core/notation.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
+#include "uci/console_host.h"
 #include "uci/search_setup.h"
 #include "uci/uci.h"
 
@@ -147,5 +148,5 @@ void parse_go(const Position &pos, LineTokenizer &tokens, GoParameters &go) {
 void handle_go(LineTokenizer &tokens) {
     GoParameters go;
     parse_go(RootPosition, tokens, go);
-    run_search(RootPosition, go);
+    if (run_search(RootPosition, go, console_host()) == SearchResult::QuitRequested) quit_engine();
 }

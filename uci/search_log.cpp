@@ -60,9 +60,9 @@ void log_line(const std::string &line) {
     SearchLogFile.flush();
 }
 
-std::string format_log_line(const Position &pos, int elapsed_ms, uint64_t nodes, Value value,
-                            const Move *pv) {
-    return right_aligned(std::to_string(Iteration.load()), 2) + "  " +
+std::string format_log_line(const Position &pos, int iteration, int elapsed_ms, uint64_t nodes,
+                            Value value, const Move *pv) {
+    return right_aligned(std::to_string(iteration), 2) + "  " +
            right_aligned(score_to_log_text(value), 8) +
            right_aligned(time_to_log_text(elapsed_ms), 8) + " " + node_field(nodes) + " " +
            line_to_san(pos, pv);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/notation.h"
-#include "platform/console.h"
 #include "search/thread.h"
 #include "search/tt.h"
 #include "uci/book.h"
@@ -85,13 +84,13 @@ EvalWeights eval_weights_from_options() {
     return w;
 }
 
-void run_search(Position &pos, const SearchLimits &limits) {
+SearchResult run_search(Position &pos, const SearchLimits &limits, SearchHost &host) {
     // The book answers a normal "go" at once.
     if (!limits.infinite && !limits.ponder && get_option_bool("OwnBook")) {
         Move m = book_move_for_go(pos);
         if (m != MoveNone) {
-            print_line("bestmove " + move_to_uci(m));
-            return;
+            host.print_line("bestmove " + move_to_uci(m));
+            return SearchResult::Done;
         }
     }
 
@@ -113,6 +112,7 @@ void run_search(Position &pos, const SearchLimits &limits) {
         log_search_start(pos, limits.infinite, limits.ponder, limits.time[us], limits.inc[us],
                          limits.moves_to_go);
     }
-    think(pos, limits, params);
+    SearchResult result = think(pos, limits, params, host);
     close_search_log();
+    return result;
 }

@@ -11,5 +11,5 @@ SearchParameters search_parameters_from_options();
 EvalWeights eval_weights_from_options();
 
 // One "go": a book move when the position is in the book, else a search
-// with the options in force.
-void run_search(Position &pos, const SearchLimits &limits);
+// with the options in force; host takes the output and gives the input.
+SearchResult run_search(Position &pos, const SearchLimits &limits, SearchHost &host);

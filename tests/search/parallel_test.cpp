@@ -16,7 +16,6 @@
 #include "eval/material.h"
 #include "movegen/move_selector.h"
 #include "movegen/movegen.h"
-#include "platform/console.h"
 #include "search/benchmark_positions.h"
 #include "search/search.h"
 #include "search/search_state.h"
@@ -53,13 +52,6 @@ bool helpers_fall_asleep() {
         if (all) return true;
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-// Throws away input that arrived after the search it was meant for.
-void drain_search_input() {
-    std::string line;
-    while (input_waiting() && read_line(line)) {
     }
 }
 

@@ -154,6 +154,45 @@ TEST_F(SearchResults, StopBeforeTheFirstRootMoveIsDoneStillAnswers) {
     find_legal_move(pos, best_move_text(lines));
 }
 
+// What comes in while the search runs or waits decides whether it answers
+// and whether the program is to end.
+TEST_F(SearchResults, InputDuringTheSearchAndTheWait) {
+    // So few nodes that the search never polls before it waits.
+    Position small = position_from("4k3/8/8/8/8/8/8/4K2Q w - - 0 1");
+    Position large =
+        position_from("r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - - 7 16");
+    struct Case {
+        const char *what;
+        bool ponder, infinite;
+        int nodes;
+        const char *input;
+        SearchResult result;
+        bool answers;
+    } cases[] = {
+        {"quit in the ponder wait", true, false, 0, "quit", SearchResult::QuitRequested, false},
+        {"quit in the infinite wait", false, true, 0, "quit", SearchResult::QuitRequested, false},
+        {"stop in the infinite wait", false, true, 0, "stop", SearchResult::Done, true},
+        {"ponderhit in the ponder wait", true, false, 0, "ponderhit", SearchResult::Done, true},
+        // A node limit of 1 polls at the first node.
+        {"quit during the search", false, false, 1, "quit", SearchResult::QuitRequested, true},
+        {"stop during the search", false, false, 1, "stop", SearchResult::Done, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SearchLimits l;
+        l.ponder = c.ponder;
+        l.infinite = c.infinite;
+        l.nodes = c.nodes;
+        if (c.nodes == 0) l.depth = 1;
+        feed_search_input(c.input);
+        SearchResult result = SearchResult::Done;
+        std::vector<std::string> lines = think_lines(c.nodes ? large : small, l, &result);
+        drain_search_input();
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(best_move_text(lines) != "", c.answers);
+    }
+}
+
 // Drops the words that depend on the clock: the numbers after "time"
 // and "nps".
 std::vector<std::string> without_clock_figures(const std::vector<std::string> &lines) {

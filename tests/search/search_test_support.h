@@ -1,7 +1,6 @@
 // Shared set-up for the search tests: the engine's tables in start-up
-// order, a quiet standard input (so the search's input polling never
-// sees the end of input and quits) and a way to run one "go" in-process
-// and read back what it printed.
+// order, a scripted host in place of the console, and a way to run one
+// search in-process and read back what it printed.
 #pragma once
 
 #include <string>
@@ -20,16 +19,21 @@ struct TestSearchSettings {
 };
 extern TestSearchSettings TestSettings;
 
-// Runs think on a copy of pos and returns the lines it printed.
-std::vector<std::string> think_lines(const Position &pos, const SearchLimits &limits);
+// Runs think on a copy of pos and returns the lines it printed (and in
+// result what it returned).
+std::vector<std::string> think_lines(const Position &pos, const SearchLimits &limits,
+                                     SearchResult *result = nullptr);
 
 // The last "info ... score ..." line's score text ("cp 12", "mate 2"),
 // the bestmove and ponder texts of the final line.
 std::string last_score(const std::vector<std::string> &lines);
 std::string best_move_text(const std::vector<std::string> &lines);
 
-// Queues a line on the search's standard input (read by its polling).
+// Queues a line of input for the search (read when it polls or waits);
+// "stop", "quit" and "ponderhit" mean what they mean to the engine.
 void feed_search_input(const std::string &line);
+// Throws away input that arrived after the search it was meant for.
+void drain_search_input();
 
 // Forgets everything learnt by earlier searches (hash table, history).
 void reset_search_memory();

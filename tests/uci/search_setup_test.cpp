@@ -118,11 +118,9 @@ TEST_F(SearchSetup, KingSafetyCurveByName) {
         const char *text;
         KingSafetyCurve curve;
     } cases[] = {
-        {"Quadratic", QuadraticCurve},
-        {"Linear", LinearCurve},
+        {"Quadratic", QuadraticCurve},    {"Linear", LinearCurve},
         {"Linear and more", LinearCurve},  // a string option reads as its first word
-        {"Cubic", UnknownCurve},
-        {"linear", UnknownCurve},
+        {"Cubic", UnknownCurve},          {"linear", UnknownCurve},
     };
     for (const Case &c : cases) {
         ScopedOption curve("King Safety Curve", c.text);

@@ -1,14 +1,18 @@
 // Input handling while a search runs, with standard input and output
 // replaced by pipes inside the test process.
-#include "uci/search_input.h"
+#include "uci/console_host.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/console.h"
 #include "search/search.h"
 
 namespace {
+
+// What the search does with a line read while it runs.
+void handle_search_input() { apply_search_command(read_search_input()); }
 
 class SearchInput : public ::testing::Test {
 protected:
@@ -49,7 +53,7 @@ protected:
     // Runs handle_search_input on one fed line; returns what it printed.
     std::string handle(const std::string &text) {
         feed(text);
-        EXPECT_NE(input_available(), 0);
+        EXPECT_TRUE(input_waiting());
         int out[2];
         EXPECT_EQ(::pipe2(out, O_NONBLOCK), 0);
         int saved_stdout = ::dup(1);
@@ -71,7 +75,7 @@ struct Flags {
 
 }  // namespace
 
-TEST_F(SearchInput, NothingWaitingWhileThePipeIsEmpty) { EXPECT_EQ(input_available(), 0); }
+TEST_F(SearchInput, NothingWaitingWhileThePipeIsEmpty) { EXPECT_FALSE(input_waiting()); }
 
 TEST_F(SearchInput, LeadingLettersDecide) {
     struct Case {
@@ -97,7 +101,7 @@ TEST_F(SearchInput, LeadingLettersDecide) {
         EXPECT_EQ(PonderSearch.load(), c.after.ponder) << c.line;
         EXPECT_EQ(QuitRequested.load(), c.after.quit) << c.line;
     }
-    EXPECT_EQ(input_available(), 0);
+    EXPECT_FALSE(input_waiting());
 }
 
 TEST_F(SearchInput, PonderhitEndsPonderingWithoutStopping) {
@@ -120,16 +124,16 @@ TEST_F(SearchInput, LongLinesArriveInPieces) {
     feed(std::string(254, 'x') + "stop\n");
     handle_search_input();
     EXPECT_FALSE(AbortSearch.load());
-    EXPECT_NE(input_available(), 0);
+    EXPECT_TRUE(input_waiting());
     handle_search_input();
     EXPECT_TRUE(AbortSearch.load());
-    EXPECT_EQ(input_available(), 0);
+    EXPECT_FALSE(input_waiting());
 }
 
 TEST_F(SearchInput, PartialLineWaitsForItsEnd) {
     EXPECT_EQ(handle("isready\nsto"), "readyok\n");
     // "sto" is buffered but reading it now would block the search.
-    EXPECT_EQ(input_available(), 0);
+    EXPECT_FALSE(input_waiting());
     EXPECT_EQ(handle("p\n"), "");
     EXPECT_TRUE(AbortSearch.load());
 }
@@ -139,7 +143,7 @@ TEST_F(SearchInput, EndOfInputCountsAsQuit) {
     feed_and_close("");
     EXPECT_EXIT(
         {
-            bool waiting = input_available() != 0;
+            bool waiting = input_waiting();
             handle_search_input();
             std::_Exit(waiting && AbortSearch && QuitRequested && !PonderSearch ? 3 : 4);
         },
@@ -149,7 +153,7 @@ TEST_F(SearchInput, EndOfInputCountsAsQuit) {
 TEST_F(SearchInput, WaitEndsOnlyAtExactStopOrPonderhit) {
     struct Case {
         const char *input;
-        int status;  // 7: returned; 0: the engine quit
+        int status;  // 7: "stop" or "ponderhit"; 0: "quit"
         const char *printed;
     } cases[] = {
         {"stop \n stop\nisready\nponderhit \nstop\nquit\n", 7, "^readyok\n$"},
@@ -162,8 +166,7 @@ TEST_F(SearchInput, WaitEndsOnlyAtExactStopOrPonderhit) {
         EXPECT_EXIT(
             {
                 ::dup2(2, 1);  // what it prints goes where the test can see it
-                wait_for_stop_or_ponderhit();
-                std::_Exit(7);
+                std::_Exit(wait_for_stop_or_ponderhit() ? 0 : 7);
             },
             ::testing::ExitedWithCode(c.status), c.printed)
             << c.input;
