@@ -25,7 +25,7 @@ public:
     // One line of protocol output; any search thread may call it.
     virtual void print_line(const std::string &line) = 0;
     // A new best line at the root, and the answer, for the search log.
-    virtual void log_best_line(const Position &root, int iteration, int elapsed_ms,
-                               uint64_t nodes, Value value, const Move *pv) = 0;
+    virtual void log_best_line(const Position &root, int iteration, int elapsed_ms, uint64_t nodes,
+                               Value value, const Move *pv) = 0;
     virtual void log_answer(const Position &root, Move best, Move ponder) = 0;
 };

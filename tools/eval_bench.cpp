@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/benchmark_positions.h"
 #include "core/bitboard.h"
 #include "core/kpk.h"
 #include "core/position.h"
@@ -17,7 +18,6 @@
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "movegen/movegen.h"
-#include "search/benchmark_positions.h"
 
 namespace {
 

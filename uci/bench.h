@@ -3,6 +3,6 @@
 
 #include <string>
 
-#include "search/benchmark_positions.h"
+#include "core/benchmark_positions.h"
 
 void benchmark(const std::string &hash_text, const std::string &threads_text);

@@ -62,7 +62,6 @@ void init_engine_tables() {
     init_zobrist();
     init_piece_square_tables(get_option_clamped("Randomness"));
     init_endgame_keys();
-    init_phase_table();
     init_eval_tables(1);
     build_kpk_bitbase();
 }

@@ -11,7 +11,7 @@ namespace {
 
 class BitboardTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_core_tables(); }
+    static void SetUpTestSuite() { init_test_tables(); }
 };
 
 Bitboard squares(std::initializer_list<Square> list) {

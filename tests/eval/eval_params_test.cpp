@@ -9,7 +9,7 @@ namespace {
 class EvalWeightTables : public ::testing::Test {
 protected:
     void SetUp() override {
-        init_eval_test_tables();
+        init_test_tables();
         saved_.save();
     }
     void TearDown() override { saved_.restore(); }

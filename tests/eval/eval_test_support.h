@@ -1,5 +1,5 @@
-// Shared set-up for the evaluation tests: the engine's tables in start-up
-// order, built once per test program, and small position helpers.
+// Small position helpers for the evaluation tests (the tables come from
+// support/test_init).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,26 +11,9 @@
 #include "eval/eval_params.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
+#include "support/fen.h"
 #include "support/saved_eval_weights.h"
 #include "support/test_init.h"
-
-inline const KpkBuildCounts &init_eval_test_tables() {
-    static const KpkBuildCounts counts = [] {
-        init_core_tables();
-        init_piece_square_tables(0);
-        init_endgame_keys();
-        init_eval_tables(1);
-        return build_kpk_bitbase();
-    }();
-    return counts;
-}
-
-inline Position position_from(const std::string &fen) {
-    init_eval_test_tables();
-    Position pos;
-    EXPECT_TRUE(set_from_fen(pos, fen)) << fen;
-    return pos;
-}
 
 inline Position flipped(const Position &pos) {
     Position mirror;

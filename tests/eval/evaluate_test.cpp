@@ -31,7 +31,7 @@ EvalState state_for_term(const Position &pos) {
 class SearchWeights : public ::testing::Test {
 protected:
     void SetUp() override {
-        init_eval_test_tables();
+        init_test_tables();
         saved_.save();
         set_eval_weights(EvalWeights{}, White);
     }

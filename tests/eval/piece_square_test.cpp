@@ -6,7 +6,7 @@
 namespace {
 
 TEST(PieceSquareTables, BaseValuesAndMirroredBlackRows) {
-    init_eval_test_tables();
+    init_test_tables();
     EXPECT_EQ(PstMg[WhitePawn][E4], 268);
     EXPECT_EQ(PstEg[WhitePawn][E4], 256);
     EXPECT_EQ(PstMg[WhitePawn][A1], 0);
@@ -35,7 +35,7 @@ TEST(PieceSquareTables, BaseValuesAndMirroredBlackRows) {
 // Rebuilds the tables with some randomness and compares them with
 // the noiseless ones; restores the noiseless tables afterwards.
 void expect_noise_within(int randomness, int r) {
-    init_eval_test_tables();
+    init_test_tables();
     Value base_mg[16][64], base_eg[16][64];
     std::memcpy(base_mg, PstMg, sizeof(base_mg));
     std::memcpy(base_eg, PstEg, sizeof(base_eg));
@@ -64,7 +64,7 @@ TEST(PieceSquareTables, RandomnessAddsBoundedNoise) { expect_noise_within(3, 3);
 TEST(PieceSquareTables, RandomnessIsClampedToItsRange) { expect_noise_within(50, 10); }
 
 TEST(PieceSquareTables, NegativeRandomnessMeansNone) {
-    init_eval_test_tables();
+    init_test_tables();
     Value base_mg[16][64];
     std::memcpy(base_mg, PstMg, sizeof(base_mg));
     init_piece_square_tables(-4);

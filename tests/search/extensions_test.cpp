@@ -12,7 +12,7 @@ namespace {
 class Extensions : public testing::Test {
 protected:
     void SetUp() override {
-        init_search_test_engine();
+        init_test_tables();
         Params = SearchParameters{};
         clear_history();
     }

@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/benchmark_positions.h"
 #include "core/notation.h"
 #include "core/queries.h"
 #include "eval/material.h"
 #include "movegen/move_selector.h"
 #include "movegen/movegen.h"
-#include "search/benchmark_positions.h"
 #include "search/search.h"
 #include "search/search_state.h"
 #include "search/thread.h"
@@ -36,11 +36,7 @@ SearchLimits depth_limit(int d) {
 }
 
 bool legal_move_text(const Position &pos, const std::string &text) {
-    MoveListEntry list[MaxMoves];
-    int n = collect_legal_moves(pos, list);
-    for (int i = 0; i < n; i++)
-        if (move_to_uci(list[i].move) == text) return true;
-    return false;
+    return legal_move_named(pos, text) != MoveNone;
 }
 
 // Helpers go to sleep a moment after a search ends.
@@ -108,7 +104,7 @@ bool move_mates_within(Position pos, const std::string &text, int n) {
 class ParallelSearch : public testing::Test {
 protected:
     void SetUp() override {
-        init_search_test_engine();
+        init_test_tables();
         reset_search_memory();
         reset_split_stats();
         TestSettings.params.MinimumSplitDepth = 4 * OnePly;

@@ -55,7 +55,7 @@ bool move_mates_within(Position pos, Move m, int n) {
 class SearchResults : public testing::Test {
 protected:
     void SetUp() override {
-        init_search_test_engine();
+        init_test_tables();
         reset_search_memory();
     }
     static SearchLimits depth(int d) {

@@ -7,16 +7,8 @@
 #include <mutex>
 #include <sstream>
 
-#include "core/bitboard.h"
-#include "core/kpk.h"
-#include "core/notation.h"
-#include "core/random.h"
 #include "eval/eval_params.h"
-#include "eval/evaluate.h"
-#include "eval/material.h"
 #include "movegen/history.h"
-#include "movegen/move_selector.h"
-#include "movegen/movegen.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "search/tt.h"
@@ -90,32 +82,6 @@ ScriptedHost TestHost;
 
 }  // namespace
 
-void init_search_test_engine() {
-    static const bool done = [] {
-        // The engine's start-up order: it fixes every random key.
-        seed_random();
-        init_bitboard_tables();
-        init_zobrist();
-        init_piece_square_tables(0);
-        init_endgame_keys();
-        init_phase_table();
-        init_eval_tables(1);
-        build_kpk_bitbase();
-        init_threads();
-        tt_set_size(16);
-        return true;
-    }();
-    (void)done;
-}
-
-namespace {
-struct EngineEnvironment : testing::Environment {
-    void SetUp() override { init_search_test_engine(); }
-};
-[[maybe_unused]] testing::Environment *const Environment =
-    testing::AddGlobalTestEnvironment(new EngineEnvironment);
-}  // namespace
-
 void feed_search_input(const std::string &line) { TestHost.feed(line); }
 
 void drain_search_input() { TestHost.drain(); }
@@ -160,19 +126,4 @@ std::string best_move_text(const std::vector<std::string> &lines) {
 void reset_search_memory() {
     tt_clear();
     clear_history();
-}
-
-Position position_from(const std::string &fen) {
-    Position pos;
-    EXPECT_TRUE(set_from_fen(pos, fen)) << fen;
-    return pos;
-}
-
-Move find_legal_move(const Position &pos, const std::string &uci) {
-    MoveListEntry list[MaxMoves];
-    int n = collect_legal_moves(pos, list);
-    for (int i = 0; i < n; i++)
-        if (move_to_uci(list[i].move) == uci) return list[i].move;
-    ADD_FAILURE() << uci << " is not legal in " << to_fen(pos);
-    return MoveNone;
 }

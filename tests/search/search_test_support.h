@@ -1,6 +1,6 @@
-// Shared set-up for the search tests: the engine's tables in start-up
-// order, a scripted host in place of the console, and a way to run one
-// search in-process and read back what it printed.
+// Shared set-up for the search tests: a scripted host in place of the
+// console and a way to run one search in-process and read back what it
+// printed (the tables come from support/test_init).
 #pragma once
 
 #include <string>
@@ -8,8 +8,11 @@
 
 #include "core/position.h"
 #include "search/search.h"
+#include "support/fen.h"
+#include "support/legal_moves.h"
+#include "support/test_init.h"
 
-void init_search_test_engine();
+void init_test_tables();
 
 // What a front end would set before each search: the parameters, the
 // thread count (the hash table is 16 MB, the weights are the defaults).
@@ -37,9 +40,6 @@ void drain_search_input();
 
 // Forgets everything learnt by earlier searches (hash table, history).
 void reset_search_memory();
-
-Position position_from(const std::string &fen);
-Move find_legal_move(const Position &pos, const std::string &uci);
 
 // Short forced mates: the side to move mates in `moves` moves.
 struct MateCase {

@@ -7,14 +7,14 @@
 #include <sstream>
 #include <vector>
 
-#include "front_end_init.h"
 #include "search/search.h"
+#include "support/test_init.h"
 #include "uci/uci.h"
 
 namespace {
 
 Position start_position() {
-    init_front_end_tables();
+    init_test_tables();
     Position pos{};
     EXPECT_TRUE(set_from_fen(pos, StartFen));
     return pos;

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "front_end_init.h"
 #include "support/saved_eval_weights.h"
+#include "support/test_init.h"
 #include "uci/options.h"
 
 namespace {
@@ -28,7 +28,7 @@ private:
 class SearchSetup : public ::testing::Test {
 protected:
     void SetUp() override {
-        init_front_end_tables();
+        init_test_tables();
         saved_.save();
     }
     void TearDown() override { saved_.restore(); }
