@@ -31,22 +31,14 @@ constexpr int MinimumPlannedTime = 10;
 
 // Between searches (and for tests that call the tree search directly)
 // nothing comes in and nothing goes out.
-struct : SearchHost {
-    bool input_waiting() override { return false; }
-    SearchCommand read_input() override { return SearchCommand::None; }
-    bool wait_for_stop_or_ponderhit() override { return false; }
-    void print_line(const std::string &) override {}
-    void log_best_line(const Position &, int, int, uint64_t, Value, const Move *) override {}
-    void log_answer(const Position &, Move, Move) override {}
-} SilentHost;
+SilentHost NoHost;
 
 RootMoveTable RootMoves;
 PlyState MainStack[PlyStackSize];
-// "go infinite" answers only after "stop", even when the search ends
-// by itself.
-bool WaitForStop;
+// The quiescence searches that give the root moves their first scores.
+PlyState RootScoreStack[PlyStackSize];
 
-int elapsed_time() { return current_time() - SearchStartTime; }
+int elapsed_time() { return current_time() - Control.SearchStartTime; }
 
 int clamp_to_int(long long v) {
     return int(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v)));
@@ -69,16 +61,17 @@ std::string node_summary() {
            " hashfull " + std::to_string(tt_full());
 }
 
-long long time_budget() { return (long long)TargetSearchTime + ExtraSearchTime; }
+long long time_budget() { return (long long)Control.TargetSearchTime + Control.ExtraSearchTime; }
 
 // The clock rules shared by the poll and "ponderhit": past the hard limit,
 // past the plan while still on the first root move, or far past it while
 // nothing at the root is in doubt.
 bool time_is_up(int elapsed) {
     long long budget = time_budget();
-    return elapsed > MaxSearchTime || (RootMoveNumber.load(Relaxed) == 1 && elapsed > budget) ||
-           (!FailHighAtRoot.load(Relaxed) && !any_thread_failing_low_at_root() &&
-            !ScoreDropped.load(Relaxed) && elapsed > 6 * budget);
+    return elapsed > Control.MaxSearchTime ||
+           (Signals.RootMoveNumber.load(Relaxed) == 1 && elapsed > budget) ||
+           (!Signals.FailHighAtRoot.load(Relaxed) && !any_thread_failing_low_at_root() &&
+            !Signals.ScoreDropped.load(Relaxed) && elapsed > 6 * budget);
 }
 
 bool contains(const Move *list, Move m) {
@@ -88,7 +81,7 @@ bool contains(const Move *list, Move m) {
 }
 
 void print_multipv_lines(const RootMoveTable &rm, int searched) {
-    int it = Iteration.load(Relaxed);
+    int it = Signals.Iteration.load(Relaxed);
     int lines = std::min(rm.count, Params.MultiPV);
     for (int j = 0; j < lines; j++) {
         const RootMove &r = rm.moves[j];
@@ -108,11 +101,11 @@ void copy_line(Move *to, const Move *from) {
 Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
     Value alpha = -ValueInfinite;
     Bitboard candidates = find_discovery_candidates(pos, pos.side_to_move);
-    int it = Iteration.load(Relaxed);
-    for (int i = 0; i < rm.count && !AbortSearch.load(Relaxed); i++) {
+    int it = Signals.Iteration.load(Relaxed);
+    for (int i = 0; i < rm.count && !Signals.AbortSearch.load(Relaxed); i++) {
         RootMove &r = rm.moves[i];
-        RootMoveNumber = i + 1;
-        FailHighAtRoot = false;
+        Signals.RootMoveNumber = i + 1;
+        Signals.FailHighAtRoot = false;
         uint64_t nodes_before = total_nodes();
         Move move = r.move;
         ss[0].current_move = move;
@@ -127,21 +120,21 @@ Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
         Value value;
         if (i < Params.MultiPV) {
             value = -search_pv(pos, ss, -ValueInfinite, ValueInfinite, new_depth, 1, 0);
-            if (it >= 2 && value <= ValueByIteration[it - 1] - 40) {
-                ScoreDropped = true;
-                StopOnPonderhit = false;
+            if (it >= 2 && value <= Control.ValueByIteration[it - 1] - 40) {
+                Signals.ScoreDropped = true;
+                Signals.StopOnPonderhit = false;
             } else {
-                ScoreDropped = false;
+                Signals.ScoreDropped = false;
             }
         } else {
             value = -search(pos, ss, -alpha, new_depth, 1, true, 0);
             if (value > alpha) {
-                FailHighAtRoot = true;
+                Signals.FailHighAtRoot = true;
                 value = -search_pv(pos, ss, -ValueInfinite, -alpha, new_depth, 1, 0);
             }
         }
         unmake_move(pos, move, u);
-        if (AbortSearch.load(Relaxed)) return alpha;
+        if (Signals.AbortSearch.load(Relaxed)) return alpha;
 
         uint64_t spent = total_nodes() - nodes_before;
         r.nodes = spent;
@@ -152,13 +145,13 @@ Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
             update_pv(ss, 0);
             copy_line(r.pv, ss[0].pv);
             if (Params.MultiPV == 1) {
-                if (i > 0) BestMoveChangesByIteration[it]++;
+                if (i > 0) Control.BestMoveChangesByIteration[it]++;
                 Host->print_line("info depth " + std::to_string(it) + " score " +
                                  score_to_uci(value) + search_figures() + " pv " +
                                  line_text(ss[0].pv));
                 Host->log_best_line(pos, it, elapsed_time(), total_nodes(), value, ss[0].pv);
                 alpha = value;
-                if (value > ValueByIteration[it - 1] - 20) ScoreDropped = false;
+                if (value > Control.ValueByIteration[it - 1] - 20) Signals.ScoreDropped = false;
             } else {
                 sort_multipv_moves(rm, i);
                 print_multipv_lines(rm, i);
@@ -183,51 +176,53 @@ bool iterative_deepening(const Position &root, const Move *search_moves) {
     tt_new_search();
     clear_history();
     for (int i = 0; i < 3; i++) clear_ply_state(ss[i]);
-    ValueByIteration[0] = 0;
-    ValueByIteration[1] = RootMoves.count > 0 ? RootMoves.moves[0].score : -ValueInfinite;
-    Iteration = 1;
-    EasyMove = find_easy_move(RootMoves);
+    Control.ValueByIteration[0] = 0;
+    Control.ValueByIteration[1] = RootMoves.count > 0 ? RootMoves.moves[0].score : -ValueInfinite;
+    Signals.Iteration = 1;
+    Control.EasyMove = find_easy_move(RootMoves);
 
     // 4. One iteration per pass, starting at 2.
-    while (!AbortSearch.load(Relaxed) && Iteration.load(Relaxed) < MaxIteration) {
+    while (!Signals.AbortSearch.load(Relaxed) && Signals.Iteration.load(Relaxed) < MaxIteration) {
         sort_root_moves(RootMoves);
-        int it = ++Iteration;
-        BestMoveChangesByIteration[it] = 0;
-        if (it <= 5) ExtraSearchTime = 0;
+        int it = ++Signals.Iteration;
+        Control.BestMoveChangesByIteration[it] = 0;
+        if (it <= 5) Control.ExtraSearchTime = 0;
         Host->print_line("info depth " + std::to_string(it));
 
         Value value = root_search(pos, ss, RootMoves);
-        ValueByIteration[it] = value;
+        Control.ValueByIteration[it] = value;
         Move best = ss[0].pv[0];
-        if (best != EasyMove) EasyMove = MoveNone;
-        ScoreDropped = false;
+        if (best != Control.EasyMove) Control.EasyMove = MoveNone;
+        Signals.ScoreDropped = false;
 
-        if (!NoTimeManagement.load(Relaxed)) {
+        if (!Signals.NoTimeManagement.load(Relaxed)) {
             int elapsed = elapsed_time();
             bool stop = false;
-            if (it >= 6 &&
-                (RootMoves.count == 1 || (std::abs(value) >= MateScoreBound &&
-                                          std::abs(ValueByIteration[it - 1]) >= MateScoreBound)))
+            if (it >= 6 && (RootMoves.count == 1 ||
+                            (std::abs(value) >= MateScoreBound &&
+                             std::abs(Control.ValueByIteration[it - 1]) >= MateScoreBound)))
                 stop = true;
-            if (it >= 8 && EasyMove == best && RootMoves.count > 0) {
+            if (it >= 8 && Control.EasyMove == best && RootMoves.count > 0) {
                 uint64_t first = RootMoves.moves[0].cumulative_nodes, total = total_nodes();
-                if ((first > total * 85 / 100 && elapsed > TargetSearchTime / 16) ||
-                    (first > total * 98 / 100 && elapsed > TargetSearchTime / 32))
+                if ((first > total * 85 / 100 && elapsed > Control.TargetSearchTime / 16) ||
+                    (first > total * 98 / 100 && elapsed > Control.TargetSearchTime / 32))
                     stop = true;
             }
             // An unstable best move earns extra time.
             if (it >= 6 && it <= 50)
-                ExtraSearchTime = clamp_to_int(
-                    (long long)BestMoveChangesByIteration[it] * (TargetSearchTime / 2) +
-                    (long long)BestMoveChangesByIteration[it - 1] * (TargetSearchTime / 3));
+                Control.ExtraSearchTime =
+                    clamp_to_int((long long)Control.BestMoveChangesByIteration[it] *
+                                     (Control.TargetSearchTime / 2) +
+                                 (long long)Control.BestMoveChangesByIteration[it - 1] *
+                                     (Control.TargetSearchTime / 3));
             if (elapsed > time_budget() * 80 / 128 || stop) {
-                if (!PonderSearch.load(Relaxed)) break;
-                StopOnPonderhit = true;
+                if (!Signals.PonderSearch.load(Relaxed)) break;
+                Signals.StopOnPonderhit = true;
             }
         }
 
         insert_pv_in_tt(pos, ss[0].pv);
-        if (MaxSearchDepth != 0 && it >= MaxSearchDepth) break;
+        if (Control.MaxSearchDepth != 0 && it >= Control.MaxSearchDepth) break;
     }
 
     // 5-7. The answer. Stopped before the first root move of iteration 2
@@ -239,11 +234,12 @@ bool iterative_deepening(const Position &root, const Move *search_moves) {
         ponder = MoveNone;
     }
     bool quit = false;
-    if (PonderSearch.load(Relaxed)) {
+    if (Signals.PonderSearch.load(Relaxed)) {
         quit = Host->wait_for_stop_or_ponderhit();
     } else {
         Host->print_line(node_summary());
-        if (WaitForStop && !AbortSearch.load(Relaxed)) quit = Host->wait_for_stop_or_ponderhit();
+        if (Control.WaitForStop && !Signals.AbortSearch.load(Relaxed))
+            quit = Host->wait_for_stop_or_ponderhit();
     }
     if (quit) return false;
     std::string answer = "bestmove " + move_to_uci(best);
@@ -255,7 +251,7 @@ bool iterative_deepening(const Position &root, const Move *search_moves) {
 
 }  // namespace
 
-SearchHost *Host = &SilentHost;
+SearchHost *Host = &NoHost;
 
 TimePlan allocate_time(int time, int increment, int moves_to_go, bool pondering_enabled) {
     long long t = time, inc = increment, target, maximum;
@@ -286,45 +282,46 @@ SearchResult think(Position &pos, const SearchLimits &limits, const SearchParame
     const int time = limits.time[pos.side_to_move], increment = limits.inc[pos.side_to_move];
 
     // Fresh search state. Iteration is reset before anything can poll.
-    SearchIdle = false;
-    SearchStartTime = current_time();
-    EasyMove = MoveNone;
-    for (SearchThread &th : Threads) {
+    Signals.SearchIdle = false;
+    Control.SearchStartTime = current_time();
+    Control.EasyMove = MoveNone;
+    for (SearchThread &th : Pool.Threads) {
         th.nodes = 0;
         th.failing_low_at_root = false;
     }
-    PonderSearch = limits.ponder;
-    NodesSincePoll = 0;
-    NoTimeManagement = limits.infinite;
-    StopOnPonderhit = AbortSearch = QuitRequested = FailHighAtRoot = ScoreDropped = false;
-    MoveTime = limits.move_time;
-    Iteration = 1;
-    RootMoveNumber = 0;
-    ExtraSearchTime = 0;
+    Signals.PonderSearch = limits.ponder;
+    Control.NodesSincePoll = 0;
+    Signals.NoTimeManagement = limits.infinite;
+    Signals.StopOnPonderhit = Signals.AbortSearch = Signals.QuitRequested = Signals.FailHighAtRoot =
+        Signals.ScoreDropped = false;
+    Control.MoveTime = limits.move_time;
+    Signals.Iteration = 1;
+    Signals.RootMoveNumber = 0;
+    Control.ExtraSearchTime = 0;
     Params = params;
     Host = &host;
     wake_sleeping_threads();
 
     // Time and limits.
     TimePlan plan = allocate_time(time, increment, limits.moves_to_go, Params.PonderingEnabled);
-    TargetSearchTime = plan.target;
-    MaxSearchTime = plan.maximum;
-    MaxSearchDepth = limits.depth;
-    if (limits.depth != 0) NoTimeManagement = true;
-    MaxNodes = limits.nodes;
+    Control.TargetSearchTime = plan.target;
+    Control.MaxSearchTime = plan.maximum;
+    Control.MaxSearchDepth = limits.depth;
+    if (limits.depth != 0) Signals.NoTimeManagement = true;
+    Control.MaxNodes = limits.nodes;
     if (limits.nodes != 0) {
-        NodesBetweenPolls = std::max(1, std::min(limits.nodes, DefaultNodesBetweenPolls));
-        NoTimeManagement = true;
+        Control.NodesBetweenPolls = std::max(1, std::min(limits.nodes, DefaultNodesBetweenPolls));
+        Signals.NoTimeManagement = true;
     } else {
-        NodesBetweenPolls = DefaultNodesBetweenPolls;
+        Control.NodesBetweenPolls = DefaultNodesBetweenPolls;
     }
-    WaitForStop = limits.infinite && limits.move_time == 0;
+    Control.WaitForStop = limits.infinite && limits.move_time == 0;
 
     bool answered = iterative_deepening(pos, limits.search_moves);
-    Host = &SilentHost;
-    SearchIdle = true;
-    return answered && !QuitRequested.load(Relaxed) ? SearchResult::Done
-                                                    : SearchResult::QuitRequested;
+    Host = &NoHost;
+    Signals.SearchIdle = true;
+    return answered && !Signals.QuitRequested.load(Relaxed) ? SearchResult::Done
+                                                            : SearchResult::QuitRequested;
 }
 
 void init_root_moves(Position &pos, RootMoveTable &rm, const Move *search_moves) {
@@ -335,7 +332,6 @@ void init_root_moves(Position &pos, RootMoveTable &rm, const Move *search_moves)
     if (search_moves)
         for (int i = 0; i < n && !restrict; i++) restrict = contains(search_moves, legal[i].move);
 
-    static PlyState stack[PlyStackSize];
     rm.count = 0;
     for (int i = 0; i < n && rm.count < MaxRootMoves; i++) {
         Move m = legal[i].move;
@@ -344,7 +340,7 @@ void init_root_moves(Position &pos, RootMoveTable &rm, const Move *search_moves)
         r.move = m;
         UndoState u;
         make_move(pos, m, u);
-        r.score = -qsearch(pos, stack, -ValueInfinite, ValueInfinite, 0, 1, 0);
+        r.score = -qsearch(pos, RootScoreStack, -ValueInfinite, ValueInfinite, 0, 1, 0);
         unmake_move(pos, m, u);
         r.nodes = r.cumulative_nodes = 0;
         r.pv[0] = m;
@@ -400,29 +396,31 @@ void poll() {
     if (Host->input_waiting()) apply_search_command(Host->read_input());
 
     // Once a second, the node count.
-    static int last_output = 0;
-    if (elapsed < 1000 || last_output > elapsed) last_output = 0;
-    if (elapsed >= 1000 && elapsed - last_output >= 1000) {
-        last_output = elapsed;
+    int &last = Control.LastNodeSummary;
+    if (elapsed < 1000 || last > elapsed) last = 0;
+    if (elapsed >= 1000 && elapsed - last >= 1000) {
+        last = elapsed;
         Host->print_line(node_summary());
-        if (Params.ShowCurrentLine) Threads[0].print_current_line_request = true;
+        if (Params.ShowCurrentLine) Pool.Threads[0].print_current_line_request = true;
     }
 
-    if (PonderSearch.load(Relaxed)) return;
-    int it = Iteration.load(Relaxed);
-    if (it >= 2 && !NoTimeManagement.load(Relaxed) && time_is_up(elapsed)) AbortSearch = true;
-    if (MoveTime != 0 && elapsed >= MoveTime) AbortSearch = true;
-    if (it >= 3 && MaxNodes != 0 && (long long)total_nodes() >= MaxNodes) AbortSearch = true;
+    if (Signals.PonderSearch.load(Relaxed)) return;
+    int it = Signals.Iteration.load(Relaxed);
+    if (it >= 2 && !Signals.NoTimeManagement.load(Relaxed) && time_is_up(elapsed))
+        Signals.AbortSearch = true;
+    if (Control.MoveTime != 0 && elapsed >= Control.MoveTime) Signals.AbortSearch = true;
+    if (it >= 3 && Control.MaxNodes != 0 && (long long)total_nodes() >= Control.MaxNodes)
+        Signals.AbortSearch = true;
 }
 
 void apply_search_command(SearchCommand command) {
     switch (command) {
         case SearchCommand::Quit:
-            QuitRequested = true;
+            Signals.QuitRequested = true;
             [[fallthrough]];
         case SearchCommand::Stop:
-            AbortSearch = true;
-            PonderSearch = false;
+            Signals.AbortSearch = true;
+            Signals.PonderSearch = false;
             break;
         case SearchCommand::Ponderhit:
             on_ponderhit();
@@ -434,21 +432,21 @@ void apply_search_command(SearchCommand command) {
 
 void on_ponderhit() {
     int elapsed = elapsed_time();
-    PonderSearch = false;
-    if (Iteration.load(Relaxed) >= 2 && !NoTimeManagement.load(Relaxed) &&
-        (StopOnPonderhit.load(Relaxed) || time_is_up(elapsed)))
-        AbortSearch = true;
+    Signals.PonderSearch = false;
+    if (Signals.Iteration.load(Relaxed) >= 2 && !Signals.NoTimeManagement.load(Relaxed) &&
+        (Signals.StopOnPonderhit.load(Relaxed) || time_is_up(elapsed)))
+        Signals.AbortSearch = true;
 }
 
 bool any_thread_failing_low_at_root() {
-    for (int t = 0; t < ActiveThreads; t++)
-        if (Threads[t].failing_low_at_root.load(Relaxed)) return true;
+    for (int t = 0; t < Pool.ActiveThreads; t++)
+        if (Pool.Threads[t].failing_low_at_root.load(Relaxed)) return true;
     return false;
 }
 
 uint64_t total_nodes() {
     uint64_t sum = 0;
-    for (int t = 0; t < ActiveThreads; t++) sum += thread_nodes(t);
+    for (int t = 0; t < Pool.ActiveThreads; t++) sum += thread_nodes(t);
     return sum;
 }
 

@@ -29,3 +29,14 @@ public:
                                Value value, const Move *pv) = 0;
     virtual void log_answer(const Position &root, Move best, Move ponder) = 0;
 };
+
+// Takes no input and drops the output: the host between searches, and of
+// searches nobody watches.
+struct SilentHost : SearchHost {
+    bool input_waiting() override { return false; }
+    SearchCommand read_input() override { return SearchCommand::None; }
+    bool wait_for_stop_or_ponderhit() override { return false; }
+    void print_line(const std::string &) override {}
+    void log_best_line(const Position &, int, int, uint64_t, Value, const Move *) override {}
+    void log_answer(const Position &, Move, Move) override {}
+};

@@ -49,8 +49,8 @@ bool reducible(const PlyState &s, Move m, Depth ext, bool capture, bool passed) 
 }
 
 bool may_split(int thread, Depth depth) {
-    return depth >= Params.MinimumSplitDepth && Iteration.load(Relaxed) <= 99 &&
-           idle_thread_exists(thread) && !AbortSearch.load(Relaxed) &&
+    return depth >= Params.MinimumSplitDepth && Signals.Iteration.load(Relaxed) <= 99 &&
+           idle_thread_exists(thread) && !Signals.AbortSearch.load(Relaxed) &&
            !thread_should_stop(thread, false);
 }
 
@@ -62,13 +62,13 @@ Value static_eval(const Position &pos, int thread) {
 }  // namespace
 
 bool node_must_stop(int thread) {
-    return AbortSearch.load(Relaxed) || Threads[thread].stop.load(Relaxed) ||
-           (ActiveThreads > 2 && thread_should_stop(thread, true));
+    return Signals.AbortSearch.load(Relaxed) || Pool.Threads[thread].stop.load(Relaxed) ||
+           (Pool.ActiveThreads > 2 && thread_should_stop(thread, true));
 }
 
 bool thread_must_leave_loop(int thread) {
-    return Threads[thread].stop.load(Relaxed) ||
-           (ActiveThreads > 2 && thread_should_stop(thread, true));
+    return Pool.Threads[thread].stop.load(Relaxed) ||
+           (Pool.ActiveThreads > 2 && thread_should_stop(thread, true));
 }
 
 Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth, int ply,
@@ -141,10 +141,10 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
                 if (value > alpha && value < beta) {
                     // The first root move's best reply is in doubt: the
                     // driver gives the search more time meanwhile.
-                    if (ply == 1 && RootMoveNumber.load(Relaxed) == 1)
-                        Threads[thread].failing_low_at_root = true;
+                    if (ply == 1 && Signals.RootMoveNumber.load(Relaxed) == 1)
+                        Pool.Threads[thread].failing_low_at_root = true;
                     value = -search_pv(pos, ss, -beta, -alpha, new_depth, ply + 1, thread);
-                    Threads[thread].failing_low_at_root = false;
+                    Pool.Threads[thread].failing_low_at_root = false;
                 }
             }
         }
@@ -157,12 +157,12 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
                 update_pv(ss, ply);
                 if (value == mate_in(ply + 1)) s.mate_killer = move;
             }
-            int it = Iteration.load(Relaxed);
-            if (ply == 1 && it >= 2 && -value <= ValueByIteration[it - 1] - ScoreDropMargin)
-                ScoreDropped = true;
+            int it = Signals.Iteration.load(Relaxed);
+            if (ply == 1 && it >= 2 && -value <= Control.ValueByIteration[it - 1] - ScoreDropMargin)
+                Signals.ScoreDropped = true;
         }
 
-        if (ActiveThreads > 1 && best_value < beta && may_split(thread, depth) &&
+        if (Pool.ActiveThreads > 1 && best_value < beta && may_split(thread, depth) &&
             split(pos, ss, ply, alpha, beta, best_value, depth, move_count, mp, candidates, thread,
                   true))
             break;
@@ -314,7 +314,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
             if (value == mate_in(ply + 1)) s.mate_killer = move;
         }
 
-        if (ActiveThreads >= 2) {
+        if (Pool.ActiveThreads >= 2) {
             if (best_value >= beta) break;
             if (may_split(thread, depth) && split(pos, ss, ply, beta, beta, best_value, depth,
                                                   move_count, mp, candidates, thread, false))

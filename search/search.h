@@ -1,5 +1,5 @@
-// The search as the front end sees it: the driver entry point and the
-// flags that input handling during a search sets.
+// The search as the front end sees it: the limits, the driver entry point
+// and what input during a search does.
 #pragma once
 
 #include <atomic>
@@ -9,16 +9,6 @@
 #include "core/position.h"
 #include "search/host.h"
 #include "search/search_state.h"
-
-enum class SearchResult { Done, QuitRequested };
-
-// Search-wide flags read by every thread (plain atomic loads/stores).
-extern std::atomic<bool> AbortSearch;
-extern std::atomic<bool> PonderSearch;
-extern std::atomic<bool> QuitRequested;
-extern std::atomic<bool> SearchIdle;
-extern std::atomic<int> Iteration;
-extern int SearchStartTime;
 
 constexpr int MaxSearchMoves = 497;
 
@@ -34,6 +24,8 @@ struct SearchLimits {
     int move_time = 0;
     Move search_moves[MaxSearchMoves + 1] = {MoveNone};  // ended by MoveNone; empty: every move
 };
+
+enum class SearchResult { Done, QuitRequested };
 
 // One search: time budget, iterative deepening, "bestmove". The clock
 // and increment are those of the side to move. The front end has set the

@@ -6,32 +6,11 @@
 #include "search/driver.h"
 #include "search/host.h"
 #include "search/search.h"
+#include "search/thread.h"
 
 SearchParameters Params;
-
-std::atomic<bool> AbortSearch{false};
-std::atomic<bool> PonderSearch{false};
-std::atomic<bool> QuitRequested{false};
-std::atomic<bool> SearchIdle{true};
-std::atomic<int> Iteration{0};
-int SearchStartTime;
-
-std::atomic<bool> NoTimeManagement{false};
-std::atomic<bool> StopOnPonderhit{false};
-std::atomic<bool> FailHighAtRoot{false};
-std::atomic<bool> ScoreDropped{false};
-std::atomic<bool> AllThreadsShouldExit{false};
-std::atomic<int> RootMoveNumber{0};
-int ValueByIteration[MaxPly + 1];
-int BestMoveChangesByIteration[MaxPly + 1];
-int TargetSearchTime, MaxSearchTime, ExtraSearchTime;
-int MoveTime, MaxNodes, MaxSearchDepth;
-Move EasyMove;
-int NodesSincePoll;
-int NodesBetweenPolls = 30000;
-std::atomic<int> ActiveThreads{1};
-
-SearchThread Threads[MaxThreads];
+SearchSignals Signals;
+SearchControl Control;
 
 void clear_ply_state(PlyState &s) {
     s.pv[0] = s.pv[1] = MoveNone;
@@ -40,11 +19,11 @@ void clear_ply_state(PlyState &s) {
 }
 
 void init_node(PlyState *ss, int ply, int thread) {
-    SearchThread &th = Threads[thread];
+    SearchThread &th = Pool.Threads[thread];
     th.nodes.store(th.nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    if (thread == 0 && ++NodesSincePoll >= NodesBetweenPolls) {
+    if (thread == 0 && ++Control.NodesSincePoll >= Control.NodesBetweenPolls) {
         poll();
-        NodesSincePoll = 0;
+        Control.NodesSincePoll = 0;
     }
     PlyState &s = ss[ply];
     s.pv[ply] = s.pv[ply + 1] = MoveNone;
@@ -58,14 +37,14 @@ void init_node(PlyState *ss, int ply, int thread) {
 }
 
 void print_current_line(const PlyState *ss, int ply, int thread) {
-    SearchThread &th = Threads[thread];
+    SearchThread &th = Pool.Threads[thread];
     if (!th.idle.load(std::memory_order_relaxed)) {
         std::string line = "info currline " + std::to_string(thread + 1);
         for (int i = 0; i < ply; i++) line += " " + move_to_uci(ss[i].current_move);
         Host->print_line(line);
     }
     th.print_current_line_request = false;
-    if (thread + 1 < ActiveThreads) Threads[thread + 1].print_current_line_request = true;
+    if (thread + 1 < Pool.ActiveThreads) Pool.Threads[thread + 1].print_current_line_request = true;
 }
 
 void update_pv(PlyState *ss, int ply) {

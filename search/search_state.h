@@ -46,28 +46,48 @@ struct SearchParameters {
 // The parameters of the current (or last) search.
 extern SearchParameters Params;
 
-// Search-wide state (AbortSearch, PonderSearch, QuitRequested, SearchIdle,
-// Iteration and SearchStartTime are declared in search/search.h).
-extern std::atomic<bool> NoTimeManagement;
-extern std::atomic<bool> StopOnPonderhit;
-extern std::atomic<bool> FailHighAtRoot;
-extern std::atomic<bool> ScoreDropped;
-extern std::atomic<bool> AllThreadsShouldExit;
-extern std::atomic<int> RootMoveNumber;
-extern int ValueByIteration[MaxPly + 1];
-extern int BestMoveChangesByIteration[MaxPly + 1];
-extern int TargetSearchTime, MaxSearchTime, ExtraSearchTime;
-extern int MoveTime, MaxNodes, MaxSearchDepth;
-extern Move EasyMove;
-extern int NodesSincePoll;
-extern int NodesBetweenPolls;
-extern std::atomic<int> ActiveThreads;
+// The flags and counters every search thread reads (plain atomic loads
+// and stores); the input handling and the clock set most of them.
+struct SearchSignals {
+    std::atomic<bool> AbortSearch{false};
+    std::atomic<bool> PonderSearch{false};
+    std::atomic<bool> QuitRequested{false};
+    std::atomic<bool> SearchIdle{true};
+    std::atomic<bool> NoTimeManagement{false};
+    std::atomic<bool> StopOnPonderhit{false};
+    std::atomic<bool> FailHighAtRoot{false};
+    std::atomic<bool> ScoreDropped{false};
+    std::atomic<bool> AllThreadsShouldExit{false};
+    std::atomic<int> Iteration{0};
+    std::atomic<int> RootMoveNumber{0};
+};
+extern SearchSignals Signals;
 
-struct SplitPoint;
 class SearchHost;
+
+// The limits and the clock of the running search, and what the earlier
+// iterations found; written by thread 0 (ValueByIteration is read by all).
+struct SearchControl {
+    int SearchStartTime = 0;
+    int TargetSearchTime = 0, MaxSearchTime = 0, ExtraSearchTime = 0;
+    int MoveTime = 0, MaxNodes = 0, MaxSearchDepth = 0;
+    // "go infinite" answers only after "stop", even when the search ends
+    // by itself.
+    bool WaitForStop = false;
+    int ValueByIteration[MaxPly + 1] = {};
+    int BestMoveChangesByIteration[MaxPly + 1] = {};
+    Move EasyMove = MoveNone;
+    int NodesSincePoll = 0;
+    int NodesBetweenPolls = 30000;
+    // When the poll last printed the node count.
+    int LastNodeSummary = 0;
+};
+extern SearchControl Control;
 
 // The host of the running search; between searches a silent one.
 extern SearchHost *Host;
+
+struct SplitPoint;
 
 // One cache line each: every node writes its own counter.
 struct alignas(64) SearchThread {
@@ -83,8 +103,6 @@ struct alignas(64) SearchThread {
     std::atomic<bool> work_is_waiting;
     std::atomic<bool> print_current_line_request;
 };
-
-extern SearchThread Threads[MaxThreads];
 
 // One record per ply of the line being searched. pv holds two spare slots
 // beyond MaxPly because node entry at ply 99 clears pv[ply + 1].
@@ -111,5 +129,3 @@ inline Value value_to_tt(Value v, int ply) {
 inline Value value_from_tt(Value v, int ply) {
     return v >= MateScoreBound ? v - ply : v <= -MateScoreBound ? v + ply : v;
 }
-
-inline uint64_t thread_nodes(int t) { return Threads[t].nodes.load(std::memory_order_relaxed); }

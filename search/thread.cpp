@@ -15,7 +15,7 @@
 #include "search/tree.h"
 #include "search/tt.h"
 
-SplitPoint SplitPoints[MaxThreads][MaxActiveSplitPoints];
+ThreadPool Pool;
 
 namespace {
 
@@ -70,7 +70,7 @@ void stop_split_point(SplitPoint *sp, int t) {
     sp->stop_request.store(true, Release);
     for (int i = 0; i < MaxThreads; i++)
         if (i != t && (i == sp->master || sp->slaves[i].load(Relaxed)))
-            Threads[i].stop.store(true, Release);
+            Pool.Threads[i].stop.store(true, Release);
 }
 
 // The common end of both split-point searches.
@@ -78,7 +78,7 @@ void leave_split_point(SplitPoint *sp, int t) {
     std::lock_guard<Lock> guard(sp->lock);
     if (t == sp->master && thread_should_stop(t, false))
         for (int i = 0; i < MaxThreads; i++)
-            if (sp->slaves[i].load(Relaxed)) Threads[i].stop.store(true, Release);
+            if (sp->slaves[i].load(Relaxed)) Pool.Threads[i].stop.store(true, Release);
     sp->slaves[t].store(false, Relaxed);
     // Release: the master reads the line and values this thread left.
     sp->cpus.fetch_sub(1, Release);
@@ -94,21 +94,21 @@ int next_move_number(SplitPoint *sp) {
 }  // namespace
 
 void init_threads() {
-    for (SearchThread &th : Threads) {
+    for (SearchThread &th : Pool.Threads) {
         th.active_split_points = 0;
         th.split_point = nullptr;
     }
-    for (auto &row : SplitPoints)
+    for (auto &row : Pool.SplitPoints)
         for (SplitPoint &sp : row) {
             sp.parent = nullptr;
             sp.cpus = 0;
             sp.stop_request = false;
             for (auto &s : sp.slaves) s = false;
         }
-    AllThreadsShouldExit = false;
-    Threads[0].idle = false;
+    Signals.AllThreadsShouldExit = false;
+    Pool.Threads[0].idle = false;
     for (int t = 1; t < MaxThreads; t++) {
-        SearchThread &th = Threads[t];
+        SearchThread &th = Pool.Threads[t];
         th.stop = false;
         th.work_is_waiting = false;
         th.idle = true;
@@ -116,7 +116,7 @@ void init_threads() {
     }
     for (int t = 1; t < MaxThreads; t++) {
         start_helper(t);
-        while (!Threads[t].running.load(Acquire)) std::this_thread::yield();
+        while (!Pool.Threads[t].running.load(Acquire)) std::this_thread::yield();
     }
     tt_set_size(32);
 }
@@ -125,26 +125,26 @@ void stop_threads() {
     // The helpers are woken as for a search with every thread, then told
     // to leave; the search-wide state is given back afterwards so that it
     // still matches the per-thread tables.
-    int threads = ActiveThreads;
-    bool idle = SearchIdle;
-    ActiveThreads = MaxThreads;
-    SearchIdle = false;
+    int threads = Pool.ActiveThreads;
+    bool idle = Signals.SearchIdle;
+    Pool.ActiveThreads = MaxThreads;
+    Signals.SearchIdle = false;
     wake_sleeping_threads();
-    AllThreadsShouldExit = true;
+    Signals.AllThreadsShouldExit = true;
     for (int t = 1; t < MaxThreads; t++) {
-        Threads[t].stop = true;
-        while (Threads[t].running.load(Acquire)) std::this_thread::yield();
+        Pool.Threads[t].stop = true;
+        while (Pool.Threads[t].running.load(Acquire)) std::this_thread::yield();
         pthread_join(Helpers[t], nullptr);
     }
-    ActiveThreads = threads;
-    SearchIdle = idle;
+    Pool.ActiveThreads = threads;
+    Signals.SearchIdle = idle;
 }
 
 void wake_sleeping_threads() {
-    if (ActiveThreads < 2) return;
-    for (int t = 1; t < ActiveThreads; t++) {
-        Threads[t].idle.store(true, Release);
-        Threads[t].work_is_waiting = false;
+    if (Pool.ActiveThreads < 2) return;
+    for (int t = 1; t < Pool.ActiveThreads; t++) {
+        Pool.Threads[t].idle.store(true, Release);
+        Pool.Threads[t].work_is_waiting = false;
     }
     for (int t = 1; t < MaxThreads; t++) signal_event(WakeUpEvents[t]);
 }
@@ -153,8 +153,8 @@ int available_search_threads() { return MaxThreads; }
 
 void set_search_threads(int requested) {
     int threads = std::max(1, std::min(requested, available_search_threads()));
-    if (threads != ActiveThreads) {
-        ActiveThreads = threads;
+    if (threads != Pool.ActiveThreads) {
+        Pool.ActiveThreads = threads;
         init_eval_tables(threads);
     }
 }
@@ -162,16 +162,16 @@ void set_search_threads(int requested) {
 bool thread_is_sleeping(int t) { return Sleeping[t].load(Relaxed); }
 
 void idle_loop(int t, SplitPoint *wait_sp) {
-    SearchThread &th = Threads[t];
+    SearchThread &th = Pool.Threads[t];
     th.running.store(true, Release);
     for (;;) {
-        if (AllThreadsShouldExit.load(Relaxed)) {
+        if (Signals.AllThreadsShouldExit.load(Relaxed)) {
             if (t != 0) {
                 th.running.store(false, Release);
                 return;
             }
         } else if (t != 0) {
-            while (SearchIdle.load(Relaxed) || t >= ActiveThreads) {
+            while (Signals.SearchIdle.load(Relaxed) || t >= Pool.ActiveThreads) {
                 Sleeping[t].store(true, Relaxed);
                 wait_event(WakeUpEvents[t]);
                 Sleeping[t].store(false, Relaxed);
@@ -197,7 +197,7 @@ void idle_loop(int t, SplitPoint *wait_sp) {
         // to the next thread at once.
         if (th.print_current_line_request.load(Relaxed)) {
             th.print_current_line_request = false;
-            if (t + 1 < ActiveThreads) Threads[t + 1].print_current_line_request = true;
+            if (t + 1 < Pool.ActiveThreads) Pool.Threads[t + 1].print_current_line_request = true;
         }
         // Let the thread that is searching have the core on a small machine.
         std::this_thread::yield();
@@ -205,10 +205,10 @@ void idle_loop(int t, SplitPoint *wait_sp) {
 }
 
 bool thread_should_stop(int t, bool walk) {
-    SearchThread &th = Threads[t];
+    SearchThread &th = Pool.Threads[t];
     if (!walk) {
         if (th.stop.load(Acquire)) return true;
-        if (ActiveThreads <= 2) return false;
+        if (Pool.ActiveThreads <= 2) return false;
     }
     for (SplitPoint *sp = th.split_point; sp; sp = sp->parent)
         if (sp->stop_request.load(Acquire)) {
@@ -219,17 +219,17 @@ bool thread_should_stop(int t, bool walk) {
 }
 
 bool thread_is_available(int slave, int master) {
-    const SearchThread &th = Threads[slave];
+    const SearchThread &th = Pool.Threads[slave];
     if (slave == master || !th.idle.load(Acquire)) return false;
     int owned = th.active_split_points.load(Relaxed);
-    if (owned == 0 || ActiveThreads == 2) return true;
+    if (owned == 0 || Pool.ActiveThreads == 2) return true;
     // A thread waiting at its own split point helps only the threads
     // working for it, so that it is free again when they are done.
-    return SplitPoints[slave][owned - 1].slaves[master].load(Relaxed);
+    return Pool.SplitPoints[slave][owned - 1].slaves[master].load(Relaxed);
 }
 
 bool idle_thread_exists(int master) {
-    for (int i = 0; i < ActiveThreads; i++)
+    for (int i = 0; i < Pool.ActiveThreads; i++)
         if (thread_is_available(i, master)) return true;
     return false;
 }
@@ -237,7 +237,7 @@ bool idle_thread_exists(int master) {
 bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta, Value &best_value,
            Depth depth, int &move_count, MoveSelector &selector, Bitboard check_candidates,
            int master, bool pv_node) {
-    SearchThread &mt = Threads[master];
+    SearchThread &mt = Pool.Threads[master];
 
     // 1-2.
     SplitLock.lock();
@@ -246,7 +246,7 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
         SplitLock.unlock();
         return false;
     }
-    SplitPoint *sp = &SplitPoints[master][owned];
+    SplitPoint *sp = &Pool.SplitPoints[master][owned];
     mt.active_split_points.store(owned + 1, Relaxed);
 
     // 3-4.
@@ -270,12 +270,12 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
     mt.split_point = sp;
 
     // 5.
-    int threads = ActiveThreads;
+    int threads = Pool.ActiveThreads;
     int cpus = 1;
     for (int i = 0; i < threads && cpus < Params.MaxThreadsPerSplitPoint; i++)
         if (thread_is_available(i, master)) {
             copy_ply_states(sp->ply_states[i], ss, ply);
-            Threads[i].split_point = sp;
+            Pool.Threads[i].split_point = sp;
             sp->slaves[i].store(true, Relaxed);
             cpus++;
         }
@@ -287,7 +287,7 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
     // 6. Release: the split point's contents travel with the flag.
     for (int i = 0; i < threads; i++)
         if (i == master || sp->slaves[i].load(Relaxed)) {
-            SearchThread &th = Threads[i];
+            SearchThread &th = Pool.Threads[i];
             th.stop.store(false, Relaxed);
             th.idle.store(false, Relaxed);
             th.work_is_waiting.store(true, Release);
@@ -405,10 +405,10 @@ void sp_search_pv(SplitPoint *sp, int t) {
             value = -search(pos, ss, -alpha, new_depth, ply + 1, true, t);
             alpha = sp->alpha.load(Relaxed);
             if (value > alpha && value < beta) {
-                if (ply == 1 && RootMoveNumber.load(Relaxed) == 1)
-                    Threads[t].failing_low_at_root = true;
+                if (ply == 1 && Signals.RootMoveNumber.load(Relaxed) == 1)
+                    Pool.Threads[t].failing_low_at_root = true;
                 value = -search_pv(pos, ss, -beta, -alpha, new_depth, ply + 1, t);
-                Threads[t].failing_low_at_root = false;
+                Pool.Threads[t].failing_low_at_root = false;
             }
         }
         unmake_move(pos, move, u);
@@ -427,9 +427,9 @@ void sp_search_pv(SplitPoint *sp, int t) {
                     if (t != sp->master) HelperCutoffs.fetch_add(1, Relaxed);
                 }
             }
-            int it = Iteration.load(Relaxed);
-            if (ply == 1 && it >= 2 && -value <= ValueByIteration[it - 1] - ScoreDropMargin)
-                ScoreDropped = true;
+            int it = Signals.Iteration.load(Relaxed);
+            if (ply == 1 && it >= 2 && -value <= Control.ValueByIteration[it - 1] - ScoreDropMargin)
+                Signals.ScoreDropped = true;
         }
     }
     leave_split_point(sp, t);

@@ -41,7 +41,17 @@ struct SplitPoint {
     std::atomic<bool> stop_request;
 };
 
-extern SplitPoint SplitPoints[MaxThreads][MaxActiveSplitPoints];
+// The search threads and their split points.
+struct ThreadPool {
+    SearchThread Threads[MaxThreads];
+    std::atomic<int> ActiveThreads{1};
+    SplitPoint SplitPoints[MaxThreads][MaxActiveSplitPoints];
+};
+extern ThreadPool Pool;
+
+inline uint64_t thread_nodes(int t) {
+    return Pool.Threads[t].nodes.load(std::memory_order_relaxed);
+}
 
 void init_threads();
 // Ends the helper threads; returns once every one has left its idle loop.

@@ -25,16 +25,6 @@ namespace {
 
 constexpr int DefaultDepth = 12;
 
-// No input reaches the searches and their own output is not wanted here.
-struct SilentHost : SearchHost {
-    bool input_waiting() override { return false; }
-    SearchCommand read_input() override { return SearchCommand::None; }
-    bool wait_for_stop_or_ponderhit() override { return false; }
-    void print_line(const std::string &) override {}
-    void log_best_line(const Position &, int, int, uint64_t, Value, const Move *) override {}
-    void log_answer(const Position &, Move, Move) override {}
-};
-
 // The number recorded for name in the signature file, or 0.
 uint64_t recorded_signature(const char *file_name, const std::string &name) {
     std::ifstream in(file_name);
@@ -81,6 +71,7 @@ int main(int argc, char *argv[]) {
     set_option_value("Hash", "32");
 
     FILE *out = stdout;
+    // No input reaches the searches and their own output is not wanted.
     SilentHost host;
     uint64_t signature = 0;
     int start = current_time();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "search/search_state.h"
+#include "search/thread.h"
 #include "search_test_support.h"
 
 namespace {

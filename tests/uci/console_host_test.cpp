@@ -26,7 +26,7 @@ protected:
         ::dup2(fds[0], 0);
         ::close(fds[0]);
         feed_fd = fds[1];
-        AbortSearch = PonderSearch = QuitRequested = false;
+        Signals.AbortSearch = Signals.PonderSearch = Signals.QuitRequested = false;
     }
 
     void TearDown() override {
@@ -94,39 +94,39 @@ TEST_F(SearchInput, LeadingLettersDecide) {
         {"\n", {false, true, false}},
     };
     for (const Case &c : cases) {
-        AbortSearch = QuitRequested = false;
-        PonderSearch = true;
+        Signals.AbortSearch = Signals.QuitRequested = false;
+        Signals.PonderSearch = true;
         EXPECT_EQ(handle(c.line), "") << c.line;
-        EXPECT_EQ(AbortSearch.load(), c.after.abort) << c.line;
-        EXPECT_EQ(PonderSearch.load(), c.after.ponder) << c.line;
-        EXPECT_EQ(QuitRequested.load(), c.after.quit) << c.line;
+        EXPECT_EQ(Signals.AbortSearch.load(), c.after.abort) << c.line;
+        EXPECT_EQ(Signals.PonderSearch.load(), c.after.ponder) << c.line;
+        EXPECT_EQ(Signals.QuitRequested.load(), c.after.quit) << c.line;
     }
     EXPECT_FALSE(input_waiting());
 }
 
 TEST_F(SearchInput, PonderhitEndsPonderingWithoutStopping) {
-    Iteration = 0;
-    PonderSearch = true;
+    Signals.Iteration = 0;
+    Signals.PonderSearch = true;
     EXPECT_EQ(handle("ponderhit\n"), "");
-    EXPECT_FALSE(PonderSearch.load());
-    EXPECT_FALSE(AbortSearch.load());
+    EXPECT_FALSE(Signals.PonderSearch.load());
+    EXPECT_FALSE(Signals.AbortSearch.load());
 }
 
 TEST_F(SearchInput, IsreadyIsAnsweredAtOnce) {
     EXPECT_EQ(handle("isready\n"), "readyok\n");
     EXPECT_EQ(handle("  isready \r\n"), "readyok\n");
     EXPECT_EQ(handle("isreadyx\n"), "");
-    EXPECT_FALSE(AbortSearch.load());
+    EXPECT_FALSE(Signals.AbortSearch.load());
 }
 
 TEST_F(SearchInput, LongLinesArriveInPieces) {
     // 254 characters of junk, then "stop" as the next piece.
     feed(std::string(254, 'x') + "stop\n");
     handle_search_input();
-    EXPECT_FALSE(AbortSearch.load());
+    EXPECT_FALSE(Signals.AbortSearch.load());
     EXPECT_TRUE(input_waiting());
     handle_search_input();
-    EXPECT_TRUE(AbortSearch.load());
+    EXPECT_TRUE(Signals.AbortSearch.load());
     EXPECT_FALSE(input_waiting());
 }
 
@@ -135,7 +135,7 @@ TEST_F(SearchInput, PartialLineWaitsForItsEnd) {
     // "sto" is buffered but reading it now would block the search.
     EXPECT_FALSE(input_waiting());
     EXPECT_EQ(handle("p\n"), "");
-    EXPECT_TRUE(AbortSearch.load());
+    EXPECT_TRUE(Signals.AbortSearch.load());
 }
 
 TEST_F(SearchInput, EndOfInputCountsAsQuit) {
@@ -145,7 +145,10 @@ TEST_F(SearchInput, EndOfInputCountsAsQuit) {
         {
             bool waiting = input_waiting();
             handle_search_input();
-            std::_Exit(waiting && AbortSearch && QuitRequested && !PonderSearch ? 3 : 4);
+            std::_Exit(waiting && Signals.AbortSearch && Signals.QuitRequested &&
+                               !Signals.PonderSearch
+                           ? 3
+                           : 4);
         },
         ::testing::ExitedWithCode(3), "");
 }
