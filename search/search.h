@@ -44,5 +44,7 @@ void on_ponderhit();
 uint64_t total_nodes();
 uint64_t nodes_per_second();
 
+// Scores at or beyond this magnitude are shown as mates.
+constexpr Value MateDisplayBound = 29800;
 // "cp N" or "mate N" for the info lines.
 std::string score_to_uci(Value v);

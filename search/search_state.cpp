@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/notation.h"
-#include "search/driver.h"
 #include "search/host.h"
 #include "search/search.h"
 #include "search/thread.h"

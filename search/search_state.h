@@ -14,6 +14,9 @@ constexpr int MaxActiveSplitPoints = 8;
 constexpr int PlyStackSize = MaxPly + 2;
 // Values at or beyond this magnitude are mate scores.
 constexpr Value MateScoreBound = 29900;
+// A root move whose score falls this far below the previous iteration's
+// has dropped: the search takes more time.
+constexpr Value ScoreDropMargin = 40;
 
 inline constexpr Value centipawns_to_value(int cp) { return cp * 256 / 100; }
 
@@ -116,7 +119,11 @@ struct PlyState {
 };
 
 void clear_ply_state(PlyState &s);
+// Counts the node, polls every NodesBetweenPolls nodes (thread 0) and
+// clears the records the node and its grandchildren start from.
 void init_node(PlyState *ss, int ply, int thread);
+// Input, the node count line and the clock (search/search.cpp).
+void poll();
 void print_current_line(const PlyState *ss, int ply, int thread);
 void update_pv(PlyState *ss, int ply);
 void update_killers(PlyState &s, Move m);

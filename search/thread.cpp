@@ -25,7 +25,6 @@ constexpr std::memory_order Release = std::memory_order_release;
 
 // Lines reach 100 plies and a search frame takes a few kilobytes.
 constexpr size_t HelperStackSize = size_t(8) << 20;
-constexpr Value ScoreDropMargin = 40;
 
 Lock SplitLock;
 // Never destroyed: helpers may still be parked on them while the
@@ -57,12 +56,6 @@ void copy_ply_states(PlyState *to, const PlyState *from, int ply) {
     std::memcpy(to, from, sizeof(PlyState) * size_t(std::min(ply + 3, PlyStackSize)));
 }
 
-// Late-move reduction at a split point: the same moves as in the tree.
-bool reducible(const PlyState &s, Move m, Depth ext, bool capture, bool passed) {
-    return ext == 0 && !capture && move_promotion(m) == NoPieceType && !passed && !is_castle(m) &&
-           m != s.killer1 && m != s.killer2;
-}
-
 // A cut-off: the split point is finished, and so is everything below it.
 // The request goes out before the flags so that a thread that sees its
 // flag also finds the request when it walks the chain.
@@ -71,6 +64,12 @@ void stop_split_point(SplitPoint *sp, int t) {
     for (int i = 0; i < MaxThreads; i++)
         if (i != t && (i == sp->master || sp->slaves[i].load(Relaxed)))
             Pool.Threads[i].stop.store(true, Release);
+}
+
+// A cut-off found by thread t, counted when a helper found it.
+void cut_off_split_point(SplitPoint *sp, int t) {
+    stop_split_point(sp, t);
+    if (t != sp->master) HelperCutoffs.fetch_add(1, Relaxed);
 }
 
 // The common end of both split-point searches.
@@ -239,7 +238,7 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
            int master, bool pv_node) {
     SearchThread &mt = Pool.Threads[master];
 
-    // 1-2.
+    // A free split point of the master and an idle thread, or no split.
     SplitLock.lock();
     int owned = mt.active_split_points.load(Relaxed);
     if (owned >= MaxActiveSplitPoints || !idle_thread_exists(master)) {
@@ -249,7 +248,7 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
     SplitPoint *sp = &Pool.SplitPoints[master][owned];
     mt.active_split_points.store(owned + 1, Relaxed);
 
-    // 3-4.
+    // The node as it stands.
     sp->depth = depth;
     sp->parent = mt.split_point;
     sp->stop_request = false;
@@ -269,7 +268,7 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
     copy_ply_states(sp->ply_states[master], ss, ply);
     mt.split_point = sp;
 
-    // 5.
+    // The helpers: available threads, up to MaxThreadsPerSplitPoint.
     int threads = Pool.ActiveThreads;
     int cpus = 1;
     for (int i = 0; i < threads && cpus < Params.MaxThreadsPerSplitPoint; i++)
@@ -284,7 +283,7 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
     Stats.most_threads_at_a_split = std::max(Stats.most_threads_at_a_split, cpus);
     Stats.most_split_points_of_a_thread = std::max(Stats.most_split_points_of_a_thread, owned + 1);
 
-    // 6. Release: the split point's contents travel with the flag.
+    // Start them. Release: the split point's contents travel with the flag.
     for (int i = 0; i < threads; i++)
         if (i == master || sp->slaves[i].load(Relaxed)) {
             SearchThread &th = Pool.Threads[i];
@@ -293,11 +292,11 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
             th.work_is_waiting.store(true, Release);
         }
 
-    // 7.
+    // The master works here too, and waits until every helper is done.
     SplitLock.unlock();
     idle_loop(master, sp);
 
-    // 8.
+    // The results go back to the node.
     SplitLock.lock();
     if (pv_node) alpha = sp->alpha.load(Relaxed);
     beta = sp->beta;
@@ -318,39 +317,28 @@ void sp_search(SplitPoint *sp, int t) {
     const Depth depth = sp->depth;
     const Value beta = sp->beta;
     const Bitboard candidates = sp->discovered_check_candidates;
-    const bool use_futility =
-        Params.UseMainFutility && depth < Params.SelectiveDepth && !in_check(pos);
+    const bool use_futility = pruning_allowed(depth, in_check(pos));
 
+    // The node's move loop, shared: moves come from the master's selector
+    // under the lock, results go back under it. Move-count pruning only.
     while (sp->best_value.load(Relaxed) < beta) {
         if (thread_should_stop(t, false)) break;
         Move move = sp->move_selector->next_move_locked(sp->lock);
         if (move == MoveNone) break;
 
-        bool gives = Params.CheckExtension[0] != 0 && gives_check(pos, move, candidates);
-        bool capture = capture_or_en_passant(pos, move);
-        bool passed = passed_pawn_move(pos, move);
+        MoveFacts f = examine_move(pos, move, false, depth, candidates, false, false);
         int move_count = next_move_number(sp);
         s.current_move = move;
-        Depth ext = extension(pos, move, false, gives, false, false);
-        Depth new_depth = depth - OnePly + ext;
 
-        if (use_futility && ext == 0 && !capture && !passed &&
-            move_promotion(move) == NoPieceType && move_count >= depth + 2 &&
-            ok_to_prune(pos, move, s.threat_move, depth))
+        if (use_futility && quiet_and_plain(move, f) &&
+            late_move_prunes(pos, move, s, move_count, depth))
             continue;
 
         UndoState u;
         make_move(pos, move, u, candidates);
-        if (new_depth >= OnePly) tt_prefetch(pos.key);
-        Value value = beta;
-        if (move_count >= Params.FullDepthMoves[0] && reducible(s, move, ext, capture, passed)) {
-            s.reduction = OnePly;
-            value = -search(pos, ss, 1 - beta, new_depth - OnePly, ply + 1, true, t);
-        }
-        if (value >= beta) {
-            s.reduction = 0;
-            value = -search(pos, ss, 1 - beta, new_depth, ply + 1, true, t);
-        }
+        if (f.new_depth >= OnePly) tt_prefetch(pos.key);
+        bool reduce = may_reduce(s, move, f, depth, move_count, false);
+        Value value = search_later_move(pos, ss, ply, beta, f.new_depth, reduce, t);
         unmake_move(pos, move, u);
 
         if (thread_should_stop(t, false)) break;
@@ -360,8 +348,7 @@ void sp_search(SplitPoint *sp, int t) {
             sp->best_value.store(value, Relaxed);
             if (value >= beta) {
                 sp_update_pv(sp->parent_ply_states, ss, ply);
-                stop_split_point(sp, t);
-                if (t != sp->master) HelperCutoffs.fetch_add(1, Relaxed);
+                cut_off_split_point(sp, t);
             }
         }
     }
@@ -377,40 +364,23 @@ void sp_search_pv(SplitPoint *sp, int t) {
     const Value beta = sp->beta;
     const Bitboard candidates = sp->discovered_check_candidates;
 
+    // The node's move loop, shared: every move is a later one, searched
+    // with zero windows around the split point's current alpha first.
     while (sp->alpha.load(Relaxed) < beta) {
         if (thread_should_stop(t, false)) break;
         Move move = sp->move_selector->next_move_locked(sp->lock);
         if (move == MoveNone) break;
 
-        bool gives = Params.CheckExtension[1] != 0 && gives_check(pos, move, candidates);
-        bool capture = capture_or_en_passant(pos, move);
-        bool passed = passed_pawn_move(pos, move);
+        MoveFacts f = examine_move(pos, move, true, depth, candidates, false, false);
         int move_count = next_move_number(sp);
         s.current_move = move;
-        Depth ext = extension(pos, move, true, gives, false, false);
-        Depth new_depth = depth - OnePly + ext;
 
         UndoState u;
         make_move(pos, move, u, candidates);
-        if (new_depth >= OnePly) tt_prefetch(pos.key);
-        Value alpha = sp->alpha.load(Relaxed);
-        Value value = alpha + 1;
-        if (move_count >= Params.FullDepthMoves[1] && reducible(s, move, ext, capture, passed)) {
-            s.reduction = OnePly;
-            value = -search(pos, ss, -alpha, new_depth - OnePly, ply + 1, true, t);
-        }
-        if (value > alpha) {
-            s.reduction = 0;
-            alpha = sp->alpha.load(Relaxed);
-            value = -search(pos, ss, -alpha, new_depth, ply + 1, true, t);
-            alpha = sp->alpha.load(Relaxed);
-            if (value > alpha && value < beta) {
-                if (ply == 1 && Signals.RootMoveNumber.load(Relaxed) == 1)
-                    Pool.Threads[t].failing_low_at_root = true;
-                value = -search_pv(pos, ss, -beta, -alpha, new_depth, ply + 1, t);
-                Pool.Threads[t].failing_low_at_root = false;
-            }
-        }
+        if (f.new_depth >= OnePly) tt_prefetch(pos.key);
+        bool reduce = may_reduce(s, move, f, depth, move_count, true);
+        Value value = search_later_pv_move(
+            pos, ss, ply, beta, f.new_depth, reduce, [sp] { return sp->alpha.load(Relaxed); }, t);
         unmake_move(pos, move, u);
 
         if (thread_should_stop(t, false)) break;
@@ -422,14 +392,9 @@ void sp_search_pv(SplitPoint *sp, int t) {
                 sp->alpha.store(value, Relaxed);
                 sp_update_pv(sp->parent_ply_states, ss, ply);
                 if (value == mate_in(ply + 1)) s.mate_killer = move;
-                if (value >= beta) {
-                    stop_split_point(sp, t);
-                    if (t != sp->master) HelperCutoffs.fetch_add(1, Relaxed);
-                }
+                if (value >= beta) cut_off_split_point(sp, t);
             }
-            int it = Signals.Iteration.load(Relaxed);
-            if (ply == 1 && it >= 2 && -value <= Control.ValueByIteration[it - 1] - ScoreDropMargin)
-                Signals.ScoreDropped = true;
+            note_score_drop(ply, value);
         }
     }
     leave_split_point(sp, t);

@@ -85,7 +85,7 @@ void log_search_end(const Position &pos, Move best, Move ponder) {
 }
 
 std::string score_to_log_text(Value v) {
-    if (v > -29800 && v < 29800) {
+    if (v > -MateDisplayBound && v < MateDisplayBound) {
         // Pawns of 204 units, the middle-game pawn value.
         const float PawnFraction = 1.0f / 204.0f;
         char text[32];

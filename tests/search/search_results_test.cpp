@@ -193,6 +193,18 @@ TEST_F(SearchResults, InputDuringTheSearchAndTheWait) {
     }
 }
 
+TEST(ScoreText, CentipawnsAndMates) {
+    struct Case {
+        Value v;
+        const char *text;
+    } cases[] = {
+        {29999, "mate 1"},     {-29998, "mate -1"}, {29800, "mate 100"}, {29799, "cp 14607"},
+        {-29800, "mate -100"}, {0, "cp 0"},         {204, "cp 100"},     {-203, "cp -99"},
+        {29997, "mate 2"},     {-30000, "mate 0"},  {102, "cp 50"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(score_to_uci(c.v), c.text) << c.v;
+}
+
 // Drops the words that depend on the clock: the numbers after "time"
 // and "nps".
 std::vector<std::string> without_clock_figures(const std::vector<std::string> &lines) {
