@@ -2,7 +2,6 @@
 // and what input during a search does.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 

@@ -1,6 +1,7 @@
-// What every part of the search shares: the parameters read from the
-// options at each "go", the search-wide flags and counters, the
-// per-thread records and the per-ply records of the current line.
+// What every part of the search shares: the parameters the front end
+// hands to each search (Params), the search-wide flags and counters
+// (Signals), the limits and the clock (Control), the per-thread records
+// and the per-ply records of the current line.
 #pragma once
 
 #include <atomic>
