@@ -91,7 +91,6 @@ Bitboard SquareClearMask[64];
 Bitboard PassedSpan[2][64];
 Bitboard AttackSpan[2][64];
 Bitboard StepAttacks[16][64];
-Bitboard RayMask[64][8];
 uint8_t LineKind[64][64];
 uint8_t LineDirection[64][64];
 Bitboard BetweenMask[64][64];
@@ -159,19 +158,6 @@ void init_lines() {
                     break;
                 }
             }
-        }
-}
-
-void init_rays() {
-    // 16 x 8 board: a step off the 8 x 8 board lands on a file >= 8.
-    constexpr int Step16[8] = {1, -1, 16, -16, 17, -17, 15, -15};
-    for (Square s = 0; s < 64; s++)
-        for (int d = 0; d < 8; d++) {
-            Bitboard ray = 0;
-            for (int x = file_of(s) + 16 * rank_of(s) + Step16[d];
-                 x >= 0 && x < 128 && (x & 8) == 0; x += Step16[d])
-                ray |= 1ULL << ((x & 7) + 8 * (x >> 4));
-            RayMask[s][d] = ray;
         }
 }
 
@@ -267,7 +253,6 @@ void init_bitboard_tables() {
             PassedSpan[c][s] = AheadMask[c][rank_of(s)] & FileAndAdjacentMask[file_of(s)];
             AttackSpan[c][s] = AheadMask[c][rank_of(s)] & AdjacentFilesMask[file_of(s)];
         }
-    init_rays();
     init_steps();
     init_between();
     init_sliders(RookSteps, RookRelevantMask, RookTableOffset, RookMagic, RookShift,

@@ -32,7 +32,6 @@ extern Bitboard SquareClearMask[64];
 extern Bitboard PassedSpan[2][64];
 extern Bitboard AttackSpan[2][64];
 extern Bitboard StepAttacks[16][64];
-extern Bitboard RayMask[64][8];
 extern uint8_t LineKind[64][64];
 extern uint8_t LineDirection[64][64];
 extern Bitboard BetweenMask[64][64];

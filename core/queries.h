@@ -34,21 +34,3 @@ inline Bitboard bishop_attacks_from(const Position &pos, Square s) {
 inline Bitboard queen_attacks_from(const Position &pos, Square s) {
     return queen_attacks(s, pos.pieces_by_type[0]);
 }
-inline bool pawn_attacks_square(Color c, Square from, Square to) {
-    return StepAttacks[make_piece(c, Pawn)][from] & SquareMask[to];
-}
-inline bool knight_attacks_square(Square from, Square to) {
-    return StepAttacks[WhiteKnight][from] & SquareMask[to];
-}
-inline bool king_attacks_square(Square from, Square to) {
-    return StepAttacks[WhiteKing][from] & SquareMask[to];
-}
-inline bool rook_attacks_square(const Position &pos, Square from, Square to) {
-    return rook_attacks_from(pos, from) & SquareMask[to];
-}
-inline bool bishop_attacks_square(const Position &pos, Square from, Square to) {
-    return bishop_attacks_from(pos, from) & SquareMask[to];
-}
-inline bool queen_attacks_square(const Position &pos, Square from, Square to) {
-    return queen_attacks_from(pos, from) & SquareMask[to];
-}

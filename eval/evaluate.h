@@ -30,6 +30,9 @@ Value evaluate(const Position &pos, EvalState &state, int thread_slot);
 // Game phase 0 (endgame) .. 128 (middle game) from the non-pawn material.
 int game_phase(const Position &pos);
 
-// Rebuilds PstMg/PstEg, with "Randomness" noise drawn from the engine's
-// generator. At start-up and on "ucinewgame".
-void init_piece_square_tables();
+// The largest noise the piece-square tables take, in internal units.
+constexpr int MaxRandomness = 10;
+// Rebuilds PstMg/PstEg with noise in [-randomness, randomness) drawn from
+// the engine's generator (none at 0 or below, at most MaxRandomness). At
+// start-up and on "ucinewgame".
+void init_piece_square_tables(int randomness);

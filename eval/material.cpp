@@ -7,8 +7,6 @@
 #include "eval/pawns.h"
 #include "platform/console.h"
 
-uint8_t BitCount8[256];
-
 namespace {
 
 MaterialTable *MaterialTables[ThreadSlots];
@@ -241,7 +239,6 @@ void init_eval_tables(int thread_count) {
             release_material_table(slot);
         }
     }
-    for (int b = 0; b < 256; b++) BitCount8[b] = uint8_t(__builtin_popcount(b));
 }
 
 void free_eval_tables() {

@@ -1,6 +1,7 @@
 // Per-thread material table and the endgame signature keys.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/position.h"
@@ -30,7 +31,7 @@ struct MaterialTable {
 constexpr int ThreadSlots = 8;
 
 // Creates the pawn and material tables of slots below thread_count
-// (clamped to 1..8) and destroys those above; fills BitCount8. Exits
+// (clamped to 1..8) and destroys those above. Exits
 // with status 1 and the allocation message when memory runs out.
 void init_eval_tables(int thread_count);
 void free_eval_tables();
@@ -38,4 +39,9 @@ void free_eval_tables();
 void init_endgame_keys();
 
 MaterialTable *material_table(int slot);
-extern uint8_t BitCount8[256];
+// The number of set bits of every byte.
+inline constexpr std::array<uint8_t, 256> BitCount8 = [] {
+    std::array<uint8_t, 256> counts{};
+    for (int b = 1; b < 256; b++) counts[b] = uint8_t((b & 1) + counts[b >> 1]);
+    return counts;
+}();

@@ -1,6 +1,7 @@
+#include <algorithm>
+
 #include "core/random.h"
 #include "eval/evaluate.h"
-#include "uci/options.h"
 
 namespace {
 
@@ -153,8 +154,8 @@ Value base_eg(PieceType t, Square s) {
 
 }  // namespace
 
-void init_piece_square_tables() {
-    int randomness = get_option_clamped("Randomness");
+void init_piece_square_tables(int randomness) {
+    randomness = std::min(randomness, MaxRandomness);
     for (Piece p = 0; p < 16; p++) {
         for (Square s = 0; s < 64; s++) PstMg[p][s] = PstEg[p][s] = 0;
     }

@@ -6,21 +6,6 @@
 #include "movegen/history.h"
 #include "movegen/movegen.h"
 
-int PhaseTable[PhaseTableSize];
-int MainSearchStart, EvasionsStart, QSearchWithChecksStart, QSearchNoChecksStart;
-
-void init_phase_table() {
-    static const int sequence[PhaseTableSize] = {
-        PhaseTTMove, PhaseMateKiller, PhaseGoodCaptures, PhaseNonCaptures, PhaseBadCaptures,
-        PhaseStop,   PhaseEvasions,   PhaseStop,         PhaseQCaptures,   PhaseQChecks,
-        PhaseStop,   PhaseQCaptures,  PhaseStop};
-    for (int i = 0; i < PhaseTableSize; i++) PhaseTable[i] = sequence[i];
-    MainSearchStart = -1;
-    EvasionsStart = 5;
-    QSearchWithChecksStart = 7;
-    QSearchNoChecksStart = 10;
-}
-
 namespace {
 
 constexpr int WorstScore = -10000000;

@@ -23,10 +23,13 @@ enum MovePhase : int {
 };
 
 constexpr int PhaseTableSize = 13;
-extern int PhaseTable[PhaseTableSize];
-extern int MainSearchStart, EvasionsStart, QSearchWithChecksStart, QSearchNoChecksStart;
-
-void init_phase_table();
+inline constexpr int PhaseTable[PhaseTableSize] = {
+    PhaseTTMove, PhaseMateKiller, PhaseGoodCaptures, PhaseNonCaptures, PhaseBadCaptures,
+    PhaseStop,   PhaseEvasions,   PhaseStop,         PhaseQCaptures,   PhaseQChecks,
+    PhaseStop,   PhaseQCaptures,  PhaseStop};
+// Each sequence starts just after these indices.
+constexpr int MainSearchStart = -1, EvasionsStart = 5, QSearchWithChecksStart = 7,
+              QSearchNoChecksStart = 10;
 
 struct MoveSelector {
     const Position &position;

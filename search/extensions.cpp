@@ -64,19 +64,19 @@ Depth extension(const Position &pos, Move m, bool pv_node, bool gives_check, boo
     int nk = pv_node ? 1 : 0;
     Color us = pos.side_to_move;
     Square to = move_to(m);
-    Depth ext = gives_check ? CheckExtension[nk] : 0;
-    if (single_reply) ext += SingleReplyExtension[nk];
+    Depth ext = gives_check ? Params.CheckExtension[nk] : 0;
+    if (single_reply) ext += Params.SingleReplyExtension[nk];
     if (own_pawn_moves(pos, m)) {
-        if (rank_of(to) == (us == White ? Rank7 : Rank2)) ext += PawnPushTo7thExtension[nk];
-        if (passed_pawn_move(pos, m)) ext += PassedPawnExtension[nk];
+        if (rank_of(to) == (us == White ? Rank7 : Rank2)) ext += Params.PawnPushTo7thExtension[nk];
+        if (passed_pawn_move(pos, m)) ext += Params.PassedPawnExtension[nk];
     }
-    if (mate_threat) ext += MateThreatExtension[nk];
+    if (mate_threat) ext += Params.MateThreatExtension[nk];
     // Taking the last rook or queen on the board leaves a pawn ending.
     Value captured = midgame_value_on(pos, to);
     if (captured >= MidgameValue[WhiteRook] &&
         captured == pos.non_pawn_material[White] + pos.non_pawn_material[Black] &&
         move_promotion(m) == NoPieceType)
-        ext += PawnEndgameExtension[nk];
+        ext += Params.PawnEndgameExtension[nk];
     // On the principal variation a capture that does not lose material is
     // looked at a little deeper.
     if (pv_node && capture_or_en_passant(pos, m) && type_of(pos.board[to]) != Pawn &&

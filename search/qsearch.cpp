@@ -1,10 +1,11 @@
+#include "search/qsearch.h"
+
 #include <algorithm>
 
 #include "core/queries.h"
 #include "eval/evaluate.h"
 #include "movegen/move_selector.h"
 #include "search/extensions.h"
-#include "search/search.h"
 #include "search/tree.h"
 
 namespace {
@@ -31,19 +32,19 @@ bool loses_exchange(const Position &pos, Move m) {
 
 Value qsearch(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth, int ply,
               int thread) {
-    // 1-2. Abort and stop.
+    // Stopped: the value does not matter.
     if (node_must_stop(thread)) return 0;
 
-    // 3-4. Node entry and draws.
+    // Node entry and draws.
     init_node(ss, ply, thread);
     if (is_drawn(pos)) return ValueDraw;
 
-    // 5-6. Static evaluation; the line ends at the ply limit.
+    // Static evaluation; the line ends at the ply limit.
     EvalState ei;
     Value static_value = evaluate(pos, ei, thread);
     if (ply >= MaxPly - 1) return static_value;
 
-    // 7. Stand pat, unless in check.
+    // Stand pat, unless in check.
     bool check = in_check(pos);
     Value best_value;
     if (check) {
@@ -54,7 +55,8 @@ Value qsearch(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth,
         best_value = static_value;
     }
 
-    // 8-9. Captures, and at depth 0 quiet checks.
+    // Captures, and at depth 0 quiet checks; futility and losing
+    // exchanges skip some when not in check.
     MoveSelector mp(pos, false, MoveNone, MoveNone, MoveNone, MoveNone, depth);
     Bitboard candidates = mp.check_candidates;
     bool enough_material = pos.non_pawn_material[pos.side_to_move] > MidgameValue[WhiteRook];
@@ -67,9 +69,9 @@ Value qsearch(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth,
         ss[ply].current_move = move;
 
         if (!check) {
-            if (UseQSearchFutility && !gives_check_ && move_promotion(move) == NoPieceType &&
+            if (Params.UseQSearchFutility && !gives_check_ && move_promotion(move) == NoPieceType &&
                 !passed && beta - alpha == 1 && enough_material) {
-                Value futility_value = victim_value(pos, move_to(move)) + FutilityMargin0 +
+                Value futility_value = victim_value(pos, move_to(move)) + Params.FutilityMargin0 +
                                        ei.futility_margin + static_value;
                 if (futility_value < alpha) {
                     if (futility_value > best_value) best_value = futility_value;
@@ -93,7 +95,7 @@ Value qsearch(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth,
         }
     }
 
-    // 10. Checkmate.
+    // Checkmate.
     if (check && move_count == 0) return mated_in(ply);
     return best_value;
 }

@@ -1,335 +1,354 @@
 #include "search/search.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
+#include "core/notation.h"
 #include "core/queries.h"
-#include "eval/evaluate.h"
 #include "movegen/history.h"
-#include "movegen/move_selector.h"
+#include "platform/clock.h"
 #include "search/extensions.h"
+#include "search/root_moves.h"
 #include "search/thread.h"
+#include "search/time_control.h"
 #include "search/tree.h"
 #include "search/tt.h"
 
 namespace {
 
 constexpr std::memory_order Relaxed = std::memory_order_relaxed;
+constexpr int MaxIteration = 100;
+constexpr int DefaultNodesBetweenPolls = 30000;
 
-// Null move: R = 4 plies; verified when at least 6 plies remain.
-constexpr Depth NullMoveReduction = 8;
-constexpr Depth NullVerificationDepth = 12;
-constexpr Depth NullVerificationReduction = 10;
-constexpr Value NullMoveMargin = 768;
-// Internal iterative deepening at PV nodes without a stored move.
-constexpr Depth IidDepth = 10;
-constexpr Depth IidReduction = 4;
-constexpr Depth LmrDepth = 4;
-constexpr Depth FutilityDepth = 12;
-constexpr Value ScoreDropMargin = 40;
+// Between searches (and for tests that call the tree search directly)
+// nothing comes in and nothing goes out.
+SilentHost NoHost;
 
-bool is_quiet(const Position &pos, Move m) {
-    return is_empty(pos, move_to(m)) && move_promotion(m) == NoPieceType && !is_en_passant(m);
+RootMoveTable RootMoves;
+PlyState MainStack[PlyStackSize];
+
+int elapsed_time() { return current_time() - Control.SearchStartTime; }
+
+std::string line_text(const Move *line) {
+    std::string text;
+    for (int i = 0; i < MaxPly && line[i] != MoveNone; i++) text += move_to_uci(line[i]) + " ";
+    return text;
 }
 
-// A quiet cut-off: the quiet moves tried before it failed, it succeeded.
-void record_cutoff(const Position &pos, PlyState &s, Move m, const Move *searched, int count,
-                   Depth depth) {
-    if (m == MoveNone || !is_quiet(pos, m)) return;
-    for (int i = 0; i < count - 1; i++)
-        if (is_quiet(pos, searched[i]))
-            history_failure(pos.board[move_from(searched[i])], move_to(searched[i]));
-    history_success(pos.board[move_from(m)], move_to(m), depth);
-    update_killers(s, m);
+std::string search_figures() {
+    return " time " + std::to_string(elapsed_time()) + " nodes " + std::to_string(total_nodes()) +
+           " nps " + std::to_string(nodes_per_second());
 }
 
-// Late-move reduction applies only to quiet, unremarkable moves.
-bool reducible(const PlyState &s, Move m, Depth ext, bool capture, bool passed) {
-    return ext == 0 && !capture && move_promotion(m) == NoPieceType && !passed && !is_castle(m) &&
-           m != s.killer1 && m != s.killer2;
+std::string node_summary() {
+    return "info nodes " + std::to_string(total_nodes()) + " nps " +
+           std::to_string(nodes_per_second()) + " time " + std::to_string(elapsed_time()) +
+           " hashfull " + std::to_string(tt_full());
 }
 
-bool may_split(int thread, Depth depth) {
-    return depth >= MinimumSplitDepth && Iteration.load(Relaxed) <= 99 &&
-           idle_thread_exists(thread) && !AbortSearch.load(Relaxed) &&
-           !thread_should_stop(thread, false);
+long long time_budget() { return (long long)Control.TargetSearchTime + Control.ExtraSearchTime; }
+
+bool any_thread_failing_low_at_root() {
+    for (int t = 0; t < Pool.ActiveThreads; t++)
+        if (Pool.Threads[t].failing_low_at_root.load(Relaxed)) return true;
+    return false;
 }
 
-Value static_eval(const Position &pos, int thread) {
-    EvalState ei;
-    return evaluate(pos, ei, thread);
+// The clock rules shared by the poll and "ponderhit": past the hard limit,
+// past the plan while still on the first root move, or far past it while
+// nothing at the root is in doubt.
+bool time_is_up(int elapsed) {
+    long long budget = time_budget();
+    return elapsed > Control.MaxSearchTime ||
+           (Signals.RootMoveNumber.load(Relaxed) == 1 && elapsed > budget) ||
+           (!Signals.FailHighAtRoot.load(Relaxed) && !any_thread_failing_low_at_root() &&
+            !Signals.ScoreDropped.load(Relaxed) && elapsed > 6 * budget);
+}
+
+void print_multipv_lines(const RootMoveTable &rm, int searched) {
+    int it = Signals.Iteration.load(Relaxed);
+    int lines = std::min(rm.count, Params.MultiPV);
+    for (int j = 0; j < lines; j++) {
+        const RootMove &r = rm.moves[j];
+        Host->print_line("info multipv " + std::to_string(j + 1) + " score " +
+                         score_to_uci(r.score) + " depth " +
+                         std::to_string(j <= searched ? it : it - 1) + search_figures() + " pv " +
+                         line_text(r.pv));
+    }
+}
+
+void copy_line(Move *to, const Move *from) {
+    int k = 0;
+    for (; k < PlyStackSize - 1 && from[k] != MoveNone; k++) to[k] = from[k];
+    to[k] = MoveNone;
+}
+
+Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
+    Value alpha = -ValueInfinite;
+    Bitboard candidates = find_discovery_candidates(pos, pos.side_to_move);
+    int it = Signals.Iteration.load(Relaxed);
+    for (int i = 0; i < rm.count && !Signals.AbortSearch.load(Relaxed); i++) {
+        RootMove &r = rm.moves[i];
+        Signals.RootMoveNumber = i + 1;
+        Signals.FailHighAtRoot = false;
+        uint64_t nodes_before = total_nodes();
+        Move move = r.move;
+        ss[0].current_move = move;
+        if (elapsed_time() >= 1000)
+            Host->print_line("info currmove " + move_to_uci(move) + " currmovenumber " +
+                             std::to_string(i + 1));
+
+        Depth ext = extension(pos, move, true, gives_check(pos, move, candidates), false, false);
+        Depth new_depth = 2 * it - OnePly + ext;
+        UndoState u;
+        make_move(pos, move, u, candidates);
+        Value value;
+        if (i < Params.MultiPV) {
+            value = -search_pv(pos, ss, -ValueInfinite, ValueInfinite, new_depth, 1, 0);
+            if (it >= 2 && value <= Control.ValueByIteration[it - 1] - ScoreDropMargin) {
+                Signals.ScoreDropped = true;
+                Signals.StopOnPonderhit = false;
+            } else {
+                Signals.ScoreDropped = false;
+            }
+        } else {
+            value = -search(pos, ss, -alpha, new_depth, 1, true, 0);
+            if (value > alpha) {
+                Signals.FailHighAtRoot = true;
+                value = -search_pv(pos, ss, -ValueInfinite, -alpha, new_depth, 1, 0);
+            }
+        }
+        unmake_move(pos, move, u);
+        if (Signals.AbortSearch.load(Relaxed)) return alpha;
+
+        uint64_t spent = total_nodes() - nodes_before;
+        r.nodes = spent;
+        r.cumulative_nodes += spent;
+
+        if (value > alpha || i < Params.MultiPV) {
+            r.score = value;
+            update_pv(ss, 0);
+            copy_line(r.pv, ss[0].pv);
+            if (Params.MultiPV == 1) {
+                if (i > 0) Control.BestMoveChangesByIteration[it]++;
+                Host->print_line("info depth " + std::to_string(it) + " score " +
+                                 score_to_uci(value) + search_figures() + " pv " +
+                                 line_text(ss[0].pv));
+                Host->log_best_line(pos, it, elapsed_time(), total_nodes(), value, ss[0].pv);
+                alpha = value;
+                if (value > Control.ValueByIteration[it - 1] - 20) Signals.ScoreDropped = false;
+            } else {
+                sort_multipv_moves(rm, i);
+                print_multipv_lines(rm, i);
+                alpha = rm.moves[std::min(i, Params.MultiPV - 1)].score;
+                // The answer is the best of the lines, not the last one
+                // searched.
+                copy_line(ss[0].pv, rm.moves[0].pv);
+            }
+        } else {
+            r.score = -ValueInfinite;
+        }
+    }
+    return alpha;
+}
+
+// The clock after an iteration: the move is clear (the only one, a mate
+// seen twice, an easy move that took nearly all the nodes) or the budget
+// is spent. An unstable best move earns extra time first.
+bool iteration_ends_search(int it, Value value, Move best) {
+    int elapsed = elapsed_time();
+    bool stop = false;
+    if (it >= 6 &&
+        (RootMoves.count == 1 || (std::abs(value) >= MateScoreBound &&
+                                  std::abs(Control.ValueByIteration[it - 1]) >= MateScoreBound)))
+        stop = true;
+    if (it >= 8 && Control.EasyMove == best && RootMoves.count > 0) {
+        uint64_t first = RootMoves.moves[0].cumulative_nodes, total = total_nodes();
+        if ((first > total * 85 / 100 && elapsed > Control.TargetSearchTime / 16) ||
+            (first > total * 98 / 100 && elapsed > Control.TargetSearchTime / 32))
+            stop = true;
+    }
+    if (it >= 6 && it <= 50)
+        Control.ExtraSearchTime = clamp_to_int(
+            (long long)Control.BestMoveChangesByIteration[it] * (Control.TargetSearchTime / 2) +
+            (long long)Control.BestMoveChangesByIteration[it - 1] * (Control.TargetSearchTime / 3));
+    return elapsed > time_budget() * 80 / 128 || stop;
+}
+
+// Returns false when "quit" came in the ponder or infinite wait.
+bool iterative_deepening(const Position &root, const Move *search_moves) {
+    // The root moves with their quiescence scores, a fresh history, the
+    // first iteration's value.
+    Position pos = root;
+    PlyState *ss = MainStack;
+    init_root_moves(pos, RootMoves, search_moves);
+    tt_new_search();
+    clear_history();
+    for (int i = 0; i < 3; i++) clear_ply_state(ss[i]);
+    Control.ValueByIteration[0] = 0;
+    Control.ValueByIteration[1] = RootMoves.count > 0 ? RootMoves.moves[0].score : -ValueInfinite;
+    Signals.Iteration = 1;
+    Control.EasyMove = find_easy_move(RootMoves);
+
+    // One iteration per pass, starting at 2.
+    while (!Signals.AbortSearch.load(Relaxed) && Signals.Iteration.load(Relaxed) < MaxIteration) {
+        sort_root_moves(RootMoves);
+        int it = ++Signals.Iteration;
+        Control.BestMoveChangesByIteration[it] = 0;
+        if (it <= 5) Control.ExtraSearchTime = 0;
+        Host->print_line("info depth " + std::to_string(it));
+
+        Value value = root_search(pos, ss, RootMoves);
+        Control.ValueByIteration[it] = value;
+        Move best = ss[0].pv[0];
+        if (best != Control.EasyMove) Control.EasyMove = MoveNone;
+        Signals.ScoreDropped = false;
+
+        if (!Signals.NoTimeManagement.load(Relaxed) && iteration_ends_search(it, value, best)) {
+            if (!Signals.PonderSearch.load(Relaxed)) break;
+            Signals.StopOnPonderhit = true;
+        }
+
+        insert_pv_in_tt(pos, ss[0].pv);
+        if (Control.MaxSearchDepth != 0 && it >= Control.MaxSearchDepth) break;
+    }
+
+    // The answer, after the ponder or infinite wait. Stopped before the
+    // first root move of iteration 2 was done, the best root move known
+    // is the one the quiescence scores put first.
+    Move best = ss[0].pv[0], ponder = ss[0].pv[1];
+    if (best == MoveNone && RootMoves.count > 0) {
+        best = RootMoves.moves[0].move;
+        ponder = MoveNone;
+    }
+    bool quit = false;
+    if (Signals.PonderSearch.load(Relaxed)) {
+        quit = Host->wait_for_stop_or_ponderhit();
+    } else {
+        Host->print_line(node_summary());
+        if (Control.WaitForStop && !Signals.AbortSearch.load(Relaxed))
+            quit = Host->wait_for_stop_or_ponderhit();
+    }
+    if (quit) return false;
+    std::string answer = "bestmove " + move_to_uci(best);
+    if (ponder != MoveNone) answer += " ponder " + move_to_uci(ponder);
+    Host->print_line(answer);
+    Host->log_answer(pos, best, ponder);
+    return true;
 }
 
 }  // namespace
 
-bool node_must_stop(int thread) {
-    return AbortSearch.load(Relaxed) || Threads[thread].stop.load(Relaxed) ||
-           (ActiveThreads > 2 && thread_should_stop(thread, true));
+SearchHost *Host = &NoHost;
+
+SearchResult think(Position &pos, const SearchLimits &limits, const SearchParameters &params,
+                   SearchHost &host) {
+    const int time = limits.time[pos.side_to_move], increment = limits.inc[pos.side_to_move];
+
+    // Fresh search state. Iteration is reset before anything can poll.
+    Signals.SearchIdle = false;
+    Control.SearchStartTime = current_time();
+    Control.EasyMove = MoveNone;
+    for (SearchThread &th : Pool.Threads) {
+        th.nodes = 0;
+        th.failing_low_at_root = false;
+    }
+    Signals.PonderSearch = limits.ponder;
+    Control.NodesSincePoll = 0;
+    Signals.NoTimeManagement = limits.infinite;
+    Signals.StopOnPonderhit = Signals.AbortSearch = Signals.QuitRequested = Signals.FailHighAtRoot =
+        Signals.ScoreDropped = false;
+    Control.MoveTime = limits.move_time;
+    Signals.Iteration = 1;
+    Signals.RootMoveNumber = 0;
+    Control.ExtraSearchTime = 0;
+    Params = params;
+    Host = &host;
+    wake_sleeping_threads();
+
+    // Time and limits.
+    TimePlan plan = allocate_time(time, increment, limits.moves_to_go, Params.PonderingEnabled);
+    Control.TargetSearchTime = plan.target;
+    Control.MaxSearchTime = plan.maximum;
+    Control.MaxSearchDepth = limits.depth;
+    if (limits.depth != 0) Signals.NoTimeManagement = true;
+    Control.MaxNodes = limits.nodes;
+    if (limits.nodes != 0) {
+        Control.NodesBetweenPolls = std::max(1, std::min(limits.nodes, DefaultNodesBetweenPolls));
+        Signals.NoTimeManagement = true;
+    } else {
+        Control.NodesBetweenPolls = DefaultNodesBetweenPolls;
+    }
+    Control.WaitForStop = limits.infinite && limits.move_time == 0;
+
+    bool answered = iterative_deepening(pos, limits.search_moves);
+    Host = &NoHost;
+    Signals.SearchIdle = true;
+    return answered && !Signals.QuitRequested.load(Relaxed) ? SearchResult::Done
+                                                            : SearchResult::QuitRequested;
 }
 
-bool thread_must_leave_loop(int thread) {
-    return Threads[thread].stop.load(Relaxed) ||
-           (ActiveThreads > 2 && thread_should_stop(thread, true));
-}
+void poll() {
+    int elapsed = elapsed_time();
+    if (Host->input_waiting()) apply_search_command(Host->read_input());
 
-Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth, int ply,
-                int thread) {
-    // 1-5. Node entry.
-    if (node_must_stop(thread)) return 0;
-    if (depth < OnePly) return qsearch(pos, ss, alpha, beta, 0, ply, thread);
-    init_node(ss, ply, thread);
-    if (is_drawn(pos)) return ValueDraw;
-    if (ply >= MaxPly - 1) return static_eval(pos, thread);
-
-    // 6. Mate-distance pruning.
-    Value old_alpha = alpha;
-    alpha = std::max(alpha, mated_in(ply));
-    beta = std::min(beta, mate_in(ply + 1));
-    if (alpha >= beta) return alpha;
-
-    // 7-8. The stored move, or one found by a shallower search.
-    TTEntryData tte;
-    Move tt_move = tt_retrieve(pos.key, tte) ? tte.move : MoveNone;
-    if (tt_move == MoveNone && depth >= IidDepth) {
-        search_pv(pos, ss, alpha, beta, depth - IidReduction, ply, thread);
-        tt_move = ss[ply].pv[ply];
+    // Once a second, the node count.
+    int &last = Control.LastNodeSummary;
+    if (elapsed < 1000 || last > elapsed) last = 0;
+    if (elapsed >= 1000 && elapsed - last >= 1000) {
+        last = elapsed;
+        Host->print_line(node_summary());
+        if (Params.ShowCurrentLine) Pool.Threads[0].print_current_line_request = true;
     }
 
-    // 9-11.
-    PlyState &s = ss[ply];
-    MoveSelector mp(pos, true, tt_move, s.mate_killer, s.killer1, s.killer2, depth);
-    Bitboard candidates = mp.check_candidates;
-    bool check = in_check(pos);
-    bool mate_threat =
-        MateThreatExtension[1] > 0 && has_mate_threat(pos, opposite(pos.side_to_move));
-    Value best_value = -ValueInfinite;
-    int move_count = 0;
-    Move searched[MaxMoves];
+    if (Signals.PonderSearch.load(Relaxed)) return;
+    int it = Signals.Iteration.load(Relaxed);
+    if (it >= 2 && !Signals.NoTimeManagement.load(Relaxed) && time_is_up(elapsed))
+        Signals.AbortSearch = true;
+    if (Control.MoveTime != 0 && elapsed >= Control.MoveTime) Signals.AbortSearch = true;
+    if (it >= 3 && Control.MaxNodes != 0 && (long long)total_nodes() >= Control.MaxNodes)
+        Signals.AbortSearch = true;
+}
 
-    // 12. The move loop.
-    while (alpha < beta) {
-        if (thread_must_leave_loop(thread)) break;
-        Move move = mp.next_move();
-        if (move == MoveNone) break;
-
-        bool single_reply = check && mp.move_count == 1;
-        // Whether the move checks matters here only for the extension.
-        bool gives = CheckExtension[1] != 0 && gives_check(pos, move, candidates);
-        bool capture = capture_or_en_passant(pos, move);
-        bool passed = passed_pawn_move(pos, move);
-        searched[move_count++] = move;
-        s.current_move = move;
-        Depth ext = extension(pos, move, true, gives, single_reply, mate_threat);
-        Depth new_depth = depth - OnePly + ext;
-
-        UndoState u;
-        make_move(pos, move, u, candidates);
-        if (new_depth >= OnePly) tt_prefetch(pos.key);
-        Value value;
-        if (move_count == 1) {
-            value = -search_pv(pos, ss, -beta, -alpha, new_depth, ply + 1, thread);
-        } else {
-            if (depth >= LmrDepth && move_count >= FullDepthMoves[1] &&
-                reducible(s, move, ext, capture, passed)) {
-                s.reduction = OnePly;
-                value = -search(pos, ss, -alpha, new_depth - OnePly, ply + 1, true, thread);
-            } else {
-                value = alpha + 1;
-            }
-            if (value > alpha) {
-                s.reduction = 0;
-                value = -search(pos, ss, -alpha, new_depth, ply + 1, true, thread);
-                if (value > alpha && value < beta) {
-                    // The first root move's best reply is in doubt: the
-                    // driver gives the search more time meanwhile.
-                    if (ply == 1 && RootMoveNumber.load(Relaxed) == 1)
-                        Threads[thread].failing_low_at_root = true;
-                    value = -search_pv(pos, ss, -beta, -alpha, new_depth, ply + 1, thread);
-                    Threads[thread].failing_low_at_root = false;
-                }
-            }
-        }
-        unmake_move(pos, move, u);
-
-        if (value > best_value) {
-            best_value = value;
-            if (value > alpha) {
-                alpha = value;
-                update_pv(ss, ply);
-                if (value == mate_in(ply + 1)) s.mate_killer = move;
-            }
-            int it = Iteration.load(Relaxed);
-            if (ply == 1 && it >= 2 && -value <= ValueByIteration[it - 1] - ScoreDropMargin)
-                ScoreDropped = true;
-        }
-
-        if (ActiveThreads > 1 && best_value < beta && may_split(thread, depth) &&
-            split(pos, ss, ply, alpha, beta, best_value, depth, move_count, mp, candidates, thread,
-                  true))
+void apply_search_command(SearchCommand command) {
+    switch (command) {
+        case SearchCommand::Quit:
+            Signals.QuitRequested = true;
+            [[fallthrough]];
+        case SearchCommand::Stop:
+            Signals.AbortSearch = true;
+            Signals.PonderSearch = false;
+            break;
+        case SearchCommand::Ponderhit:
+            on_ponderhit();
+            break;
+        case SearchCommand::None:
             break;
     }
-
-    // 13-17.
-    if (move_count == 0) return check ? mated_in(ply) : ValueDraw;
-    if (node_must_stop(thread)) return best_value;
-    if (best_value <= old_alpha) {
-        tt_store(pos.key, MoveNone, value_to_tt(best_value, ply), depth, ValueTypeUpper);
-    } else if (best_value >= beta) {
-        Move m = s.pv[ply];
-        record_cutoff(pos, s, m, searched, move_count, depth);
-        tt_store(pos.key, m, value_to_tt(best_value, ply), depth, ValueTypeLower);
-    } else {
-        tt_store(pos.key, s.pv[ply], value_to_tt(best_value, ply), depth, ValueTypeExact);
-    }
-    return best_value;
 }
 
-Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool allow_null,
-             int thread) {
-    // 1-5. Node entry.
-    if (node_must_stop(thread)) return 0;
-    if (depth < OnePly) return qsearch(pos, ss, beta - 1, beta, 0, ply, thread);
-    init_node(ss, ply, thread);
-    if (is_drawn(pos)) return ValueDraw;
-    if (ply >= MaxPly - 1) return static_eval(pos, thread);
+void on_ponderhit() {
+    int elapsed = elapsed_time();
+    Signals.PonderSearch = false;
+    if (Signals.Iteration.load(Relaxed) >= 2 && !Signals.NoTimeManagement.load(Relaxed) &&
+        (Signals.StopOnPonderhit.load(Relaxed) || time_is_up(elapsed)))
+        Signals.AbortSearch = true;
+}
 
-    // 6. Mate-distance pruning.
-    if (mated_in(ply) >= beta) return beta;
-    if (mate_in(ply + 1) < beta) return beta - 1;
+uint64_t total_nodes() {
+    uint64_t sum = 0;
+    for (int t = 0; t < Pool.ActiveThreads; t++) sum += thread_nodes(t);
+    return sum;
+}
 
-    // 7. Transposition table cut-off. Mate scores beyond the window are
-    // good at any depth.
-    PlyState &s = ss[ply];
-    TTEntryData tte;
-    Move tt_move = MoveNone;
-    if (tt_retrieve(pos.key, tte)) {
-        tt_move = tte.move;
-        Value v = value_from_tt(tte.value, ply);
-        bool usable = tte.depth >= depth || v >= std::max(beta, MateScoreBound) ||
-                      v < std::min(beta, -MateScoreBound);
-        if (usable && (((tte.type & ValueTypeLower) && v >= beta) ||
-                       ((tte.type & ValueTypeUpper) && v < beta))) {
-            s.current_move = tt_move;
-            return v;
-        }
-    }
+uint64_t nodes_per_second() {
+    int elapsed = elapsed_time();
+    return elapsed > 0 ? total_nodes() * 1000 / uint64_t(elapsed) : 0;
+}
 
-    // 8-9. Null move, or else razoring.
-    Value approx = approximate_eval(pos);
-    bool mate_threat = false;
-    bool check = in_check(pos);
-    if (!check && allow_null && pos.non_pawn_material[pos.side_to_move] != 0 &&
-        approx >= beta - NullMoveMargin) {
-        s.current_move = MoveNull;
-        UndoState u;
-        make_null_move(pos, u);
-        tt_prefetch(pos.key);
-        Value null_value =
-            -search(pos, ss, 1 - beta, depth - NullMoveReduction, ply + 1, false, thread);
-        unmake_null_move(pos, u);
-
-        if (null_value >= beta) {
-            if (depth < NullVerificationDepth) return beta;
-            // Guard against zugzwang: the same node without null move.
-            if (search(pos, ss, beta, depth - NullVerificationReduction, ply, false, thread) >=
-                beta)
-                return beta;
-        } else {
-            // Passing lost at once to a mate: something is badly wrong here.
-            if (null_value == mated_in(ply + 2)) mate_threat = true;
-            s.threat_move = ss[ply + 1].current_move;
-            // The reduced move that led here may have allowed the threat:
-            // let the parent search it again at full depth.
-            if (depth < ThreatDepth && ss[ply - 1].reduction != 0 &&
-                connected_moves(pos, ss[ply - 1].current_move, s.threat_move))
-                return beta - 1;
-        }
-    } else if ((depth < RazorDepth && approx < beta - RazorMargin) ||
-               (depth < LmrDepth && approx < beta - RazorMarginShallow)) {
-        Value v = qsearch(pos, ss, beta - 1, beta, 0, ply, thread);
-        if (v < beta) return v;
-    }
-
-    // 10.
-    MoveSelector mp(pos, false, tt_move, s.mate_killer, s.killer1, s.killer2, depth);
-    Bitboard candidates = mp.check_candidates;
-    bool use_futility = UseMainFutility && depth < SelectiveDepth && !check;
-    Value best_value = -ValueInfinite;
-    Value futility_value = 0;
-    bool futility_known = false;
-    int move_count = 0;
-    Move searched[MaxMoves];
-
-    // 11. The move loop.
-    while (best_value < beta) {
-        if (thread_must_leave_loop(thread)) break;
-        Move move = mp.next_move();
-        if (move == MoveNone) break;
-
-        bool single_reply = check && mp.move_count == 1;
-        bool gives = CheckExtension[0] != 0 && gives_check(pos, move, candidates);
-        bool capture = capture_or_en_passant(pos, move);
-        bool passed = passed_pawn_move(pos, move);
-        searched[move_count++] = move;
-        s.current_move = move;
-        Depth ext = extension(pos, move, false, gives, single_reply, mate_threat);
-        Depth new_depth = depth - OnePly + ext;
-
-        // Move-count and futility pruning of quiet moves.
-        if (use_futility && ext == 0 && !capture && !passed &&
-            move_promotion(move) == NoPieceType) {
-            if (move_count >= depth + 2 && ok_to_prune(pos, move, s.threat_move, depth)) continue;
-            if (depth < FutilityDepth && approx < beta) {
-                if (!futility_known) {
-                    futility_value = static_eval(pos, thread) +
-                                     (depth < LmrDepth ? FutilityMargin1
-                                                       : FutilityMargin2 + 32 * (depth - LmrDepth));
-                    futility_known = true;
-                }
-                if (futility_value < beta) {
-                    best_value = std::max(best_value, futility_value);
-                    continue;
-                }
-            }
-        }
-
-        UndoState u;
-        make_move(pos, move, u, candidates);
-        if (new_depth >= OnePly) tt_prefetch(pos.key);
-        Value value = beta;
-        if (depth >= LmrDepth && move_count >= FullDepthMoves[0] &&
-            reducible(s, move, ext, capture, passed)) {
-            s.reduction = OnePly;
-            value = -search(pos, ss, 1 - beta, new_depth - OnePly, ply + 1, true, thread);
-        }
-        if (value >= beta) {
-            s.reduction = 0;
-            value = -search(pos, ss, 1 - beta, new_depth, ply + 1, true, thread);
-        }
-        unmake_move(pos, move, u);
-
-        if (value > best_value) {
-            best_value = value;
-            if (value >= beta) update_pv(ss, ply);
-            if (value == mate_in(ply + 1)) s.mate_killer = move;
-        }
-
-        if (ActiveThreads >= 2) {
-            if (best_value >= beta) break;
-            if (may_split(thread, depth) && split(pos, ss, ply, beta, beta, best_value, depth,
-                                                  move_count, mp, candidates, thread, false))
-                break;
-        }
-    }
-
-    // 12-15.
-    if (move_count == 0) return check ? mated_in(ply) : ValueDraw;
-    if (node_must_stop(thread)) return best_value;
-    if (best_value < beta) {
-        tt_store(pos.key, MoveNone, value_to_tt(best_value, ply), depth, ValueTypeUpper);
-        return best_value;
-    }
-    Move m = s.pv[ply];
-    record_cutoff(pos, s, m, searched, move_count, depth);
-    tt_store(pos.key, m, value_to_tt(best_value, ply), depth, ValueTypeLower);
-    return best_value;
+std::string score_to_uci(Value v) {
+    if (std::abs(v) >= MateDisplayBound)
+        return "mate " + std::to_string(v > 0 ? (ValueInfinite - v) / 2 : -((v + ValueMate) / 2));
+    return "cp " + std::to_string(v * 100 / 204);
 }

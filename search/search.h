@@ -1,31 +1,49 @@
-// The search as the front end sees it: the driver entry point and the
-// flags that input handling during a search sets.
+// The search as the front end sees it: the limits, the driver entry point
+// and what input during a search does.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
 #include "core/position.h"
+#include "search/host.h"
+#include "search/search_state.h"
 
-// Search-wide flags read by every thread (plain atomic loads/stores).
-extern std::atomic<bool> AbortSearch;
-extern std::atomic<bool> PonderSearch;
-extern std::atomic<bool> QuitRequested;
-extern std::atomic<bool> SearchIdle;
-extern std::atomic<int> Iteration;
-extern int SearchStartTime;
+constexpr int MaxSearchMoves = 497;
 
-// One "go": book, options, time budget, iterative deepening, "bestmove".
-// search_moves is ended by MoveNone (empty = every legal move).
-void think(Position &pos, bool infinite, bool ponder, int time, int increment, int moves_to_go,
-           int depth, int nodes, int move_time, const Move *search_moves);
+// The limits of one search, all zero or false unless given.
+struct SearchLimits {
+    bool infinite = false;
+    bool ponder = false;
+    int time[2] = {0, 0};  // milliseconds, by colour
+    int inc[2] = {0, 0};
+    int moves_to_go = 0;
+    int depth = 0;  // whole plies
+    int nodes = 0;
+    int move_time = 0;
+    Move search_moves[MaxSearchMoves + 1] = {MoveNone};  // ended by MoveNone; empty: every move
+};
 
+enum class SearchResult { Done, QuitRequested };
+
+// One search: time budget, iterative deepening, "bestmove". The clock
+// and increment are those of the side to move. The front end has set the
+// hash table, the thread count and the evaluation weights before, and
+// ends the program when "quit" came: after "bestmove" when it came
+// during the search, without one when it came in the ponder or infinite
+// wait.
+SearchResult think(Position &pos, const SearchLimits &limits, const SearchParameters &params,
+                   SearchHost &host);
+
+// What a line of input read during the search does to it.
+void apply_search_command(SearchCommand command);
 // "ponderhit" received during the search.
 void on_ponderhit();
 
 uint64_t total_nodes();
 uint64_t nodes_per_second();
 
+// Scores at or beyond this magnitude are shown as mates.
+constexpr Value MateDisplayBound = 29800;
 // "cp N" or "mate N" for the info lines.
 std::string score_to_uci(Value v);

@@ -1,6 +1,7 @@
-// What every part of the search shares: the parameters read from the
-// options at each "go", the search-wide flags and counters, the
-// per-thread records and the per-ply records of the current line.
+// What every part of the search shares: the parameters the front end
+// hands to each search (Params), the search-wide flags and counters
+// (Signals), the limits and the clock (Control), the per-thread records
+// and the per-ply records of the current line.
 #pragma once
 
 #include <atomic>
@@ -14,47 +15,81 @@ constexpr int MaxActiveSplitPoints = 8;
 constexpr int PlyStackSize = MaxPly + 2;
 // Values at or beyond this magnitude are mate scores.
 constexpr Value MateScoreBound = 29900;
+// A root move whose score falls this far below the previous iteration's
+// has dropped: the search takes more time.
+constexpr Value ScoreDropMargin = 40;
 
-// Search parameters. Arrays over node kind: [0] non-PV, [1] PV.
-extern Depth CheckExtension[2];
-extern Depth SingleReplyExtension[2];
-extern Depth PawnPushTo7thExtension[2];
-extern Depth PassedPawnExtension[2];
-extern Depth PawnEndgameExtension[2];
-extern Depth MateThreatExtension[2];
-extern int FullDepthMoves[2];
-extern Depth ThreatDepth;
-extern Depth SelectiveDepth;
-extern bool UseQSearchFutility;
-extern bool UseMainFutility;
-extern Value FutilityMargin0, FutilityMargin1, FutilityMargin2;
-extern Depth RazorDepth;
-extern Value RazorMargin, RazorMarginShallow;
-extern Depth MinimumSplitDepth;
-extern int MaxThreadsPerSplitPoint;
-extern int MultiPV;
-extern bool ShowCurrentLine;
-extern bool PonderingEnabled;
+inline constexpr Value centipawns_to_value(int cp) { return cp * 256 / 100; }
 
-// Reads every parameter above from the option table.
-void read_search_parameters();
+// The tunable side of the search, handed to think by the front end (which
+// fills it from its options). Arrays over node kind: [0] non-PV, [1] PV.
+// The initial values are those the default options give.
+struct SearchParameters {
+    Depth CheckExtension[2] = {0, 0};
+    Depth SingleReplyExtension[2] = {0, 0};
+    Depth PawnPushTo7thExtension[2] = {0, 0};
+    Depth PassedPawnExtension[2] = {0, 0};
+    Depth PawnEndgameExtension[2] = {0, 0};
+    Depth MateThreatExtension[2] = {0, 0};
+    // Moves searched at full depth before late-move reduction starts.
+    int FullDepthMoves[2] = {3 + 1, 14 + 1};
+    Depth ThreatDepth = 5 * OnePly;
+    Depth SelectiveDepth = 7 * OnePly;
+    bool UseQSearchFutility = true;
+    bool UseMainFutility = true;
+    Value FutilityMargin0 = 0, FutilityMargin1 = 0, FutilityMargin2 = 0;
+    Depth RazorDepth = 3 * OnePly + OnePly;
+    Value RazorMargin = centipawns_to_value(300), RazorMarginShallow = centipawns_to_value(300) / 4;
+    Depth MinimumSplitDepth = 4 * OnePly;
+    int MaxThreadsPerSplitPoint = 5;
+    int MultiPV = 1;
+    bool ShowCurrentLine = false;
+    bool PonderingEnabled = true;
+};
 
-// Search-wide state (AbortSearch, PonderSearch, QuitRequested, SearchIdle,
-// Iteration and SearchStartTime are declared in search/search.h).
-extern std::atomic<bool> NoTimeManagement;
-extern std::atomic<bool> StopOnPonderhit;
-extern std::atomic<bool> FailHighAtRoot;
-extern std::atomic<bool> ScoreDropped;
-extern std::atomic<bool> AllThreadsShouldExit;
-extern std::atomic<int> RootMoveNumber;
-extern int ValueByIteration[MaxPly + 1];
-extern int BestMoveChangesByIteration[MaxPly + 1];
-extern int TargetSearchTime, MaxSearchTime, ExtraSearchTime;
-extern int MoveTime, MaxNodes, MaxSearchDepth;
-extern Move EasyMove;
-extern int NodesSincePoll;
-extern int NodesBetweenPolls;
-extern std::atomic<int> ActiveThreads;
+// The parameters of the current (or last) search.
+extern SearchParameters Params;
+
+// The flags and counters every search thread reads (plain atomic loads
+// and stores); the input handling and the clock set most of them.
+struct SearchSignals {
+    std::atomic<bool> AbortSearch{false};
+    std::atomic<bool> PonderSearch{false};
+    std::atomic<bool> QuitRequested{false};
+    std::atomic<bool> SearchIdle{true};
+    std::atomic<bool> NoTimeManagement{false};
+    std::atomic<bool> StopOnPonderhit{false};
+    std::atomic<bool> FailHighAtRoot{false};
+    std::atomic<bool> ScoreDropped{false};
+    std::atomic<bool> AllThreadsShouldExit{false};
+    std::atomic<int> Iteration{0};
+    std::atomic<int> RootMoveNumber{0};
+};
+extern SearchSignals Signals;
+
+class SearchHost;
+
+// The limits and the clock of the running search, and what the earlier
+// iterations found; written by thread 0 (ValueByIteration is read by all).
+struct SearchControl {
+    int SearchStartTime = 0;
+    int TargetSearchTime = 0, MaxSearchTime = 0, ExtraSearchTime = 0;
+    int MoveTime = 0, MaxNodes = 0, MaxSearchDepth = 0;
+    // "go infinite" answers only after "stop", even when the search ends
+    // by itself.
+    bool WaitForStop = false;
+    int ValueByIteration[MaxPly + 1] = {};
+    int BestMoveChangesByIteration[MaxPly + 1] = {};
+    Move EasyMove = MoveNone;
+    int NodesSincePoll = 0;
+    int NodesBetweenPolls = 30000;
+    // When the poll last printed the node count.
+    int LastNodeSummary = 0;
+};
+extern SearchControl Control;
+
+// The host of the running search; between searches a silent one.
+extern SearchHost *Host;
 
 struct SplitPoint;
 
@@ -73,8 +108,6 @@ struct alignas(64) SearchThread {
     std::atomic<bool> print_current_line_request;
 };
 
-extern SearchThread Threads[MaxThreads];
-
 // One record per ply of the line being searched. pv holds two spare slots
 // beyond MaxPly because node entry at ply 99 clears pv[ply + 1].
 struct PlyState {
@@ -87,7 +120,11 @@ struct PlyState {
 };
 
 void clear_ply_state(PlyState &s);
+// Counts the node, polls every NodesBetweenPolls nodes (thread 0) and
+// clears the records the node and its grandchildren start from.
 void init_node(PlyState *ss, int ply, int thread);
+// Input, the node count line and the clock (search/search.cpp).
+void poll();
 void print_current_line(const PlyState *ss, int ply, int thread);
 void update_pv(PlyState *ss, int ply);
 void update_killers(PlyState &s, Move m);
@@ -100,6 +137,3 @@ inline Value value_to_tt(Value v, int ply) {
 inline Value value_from_tt(Value v, int ply) {
     return v >= MateScoreBound ? v - ply : v <= -MateScoreBound ? v + ply : v;
 }
-inline Value centipawns_to_value(int cp) { return cp * 256 / 100; }
-
-inline uint64_t thread_nodes(int t) { return Threads[t].nodes.load(std::memory_order_relaxed); }

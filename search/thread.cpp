@@ -8,13 +8,14 @@
 #include <thread>
 
 #include "core/queries.h"
+#include "eval/material.h"
 #include "movegen/move_selector.h"
 #include "search/extensions.h"
 #include "search/search.h"
 #include "search/tree.h"
 #include "search/tt.h"
 
-SplitPoint SplitPoints[MaxThreads][MaxActiveSplitPoints];
+ThreadPool Pool;
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr std::memory_order Release = std::memory_order_release;
 
 // Lines reach 100 plies and a search frame takes a few kilobytes.
 constexpr size_t HelperStackSize = size_t(8) << 20;
-constexpr Value ScoreDropMargin = 40;
 
 Lock SplitLock;
 // Never destroyed: helpers may still be parked on them while the
@@ -56,12 +56,6 @@ void copy_ply_states(PlyState *to, const PlyState *from, int ply) {
     std::memcpy(to, from, sizeof(PlyState) * size_t(std::min(ply + 3, PlyStackSize)));
 }
 
-// Late-move reduction at a split point: the same moves as in the tree.
-bool reducible(const PlyState &s, Move m, Depth ext, bool capture, bool passed) {
-    return ext == 0 && !capture && move_promotion(m) == NoPieceType && !passed && !is_castle(m) &&
-           m != s.killer1 && m != s.killer2;
-}
-
 // A cut-off: the split point is finished, and so is everything below it.
 // The request goes out before the flags so that a thread that sees its
 // flag also finds the request when it walks the chain.
@@ -69,7 +63,13 @@ void stop_split_point(SplitPoint *sp, int t) {
     sp->stop_request.store(true, Release);
     for (int i = 0; i < MaxThreads; i++)
         if (i != t && (i == sp->master || sp->slaves[i].load(Relaxed)))
-            Threads[i].stop.store(true, Release);
+            Pool.Threads[i].stop.store(true, Release);
+}
+
+// A cut-off found by thread t, counted when a helper found it.
+void cut_off_split_point(SplitPoint *sp, int t) {
+    stop_split_point(sp, t);
+    if (t != sp->master) HelperCutoffs.fetch_add(1, Relaxed);
 }
 
 // The common end of both split-point searches.
@@ -77,7 +77,7 @@ void leave_split_point(SplitPoint *sp, int t) {
     std::lock_guard<Lock> guard(sp->lock);
     if (t == sp->master && thread_should_stop(t, false))
         for (int i = 0; i < MaxThreads; i++)
-            if (sp->slaves[i].load(Relaxed)) Threads[i].stop.store(true, Release);
+            if (sp->slaves[i].load(Relaxed)) Pool.Threads[i].stop.store(true, Release);
     sp->slaves[t].store(false, Relaxed);
     // Release: the master reads the line and values this thread left.
     sp->cpus.fetch_sub(1, Release);
@@ -93,21 +93,21 @@ int next_move_number(SplitPoint *sp) {
 }  // namespace
 
 void init_threads() {
-    for (SearchThread &th : Threads) {
+    for (SearchThread &th : Pool.Threads) {
         th.active_split_points = 0;
         th.split_point = nullptr;
     }
-    for (auto &row : SplitPoints)
+    for (auto &row : Pool.SplitPoints)
         for (SplitPoint &sp : row) {
             sp.parent = nullptr;
             sp.cpus = 0;
             sp.stop_request = false;
             for (auto &s : sp.slaves) s = false;
         }
-    AllThreadsShouldExit = false;
-    Threads[0].idle = false;
+    Signals.AllThreadsShouldExit = false;
+    Pool.Threads[0].idle = false;
     for (int t = 1; t < MaxThreads; t++) {
-        SearchThread &th = Threads[t];
+        SearchThread &th = Pool.Threads[t];
         th.stop = false;
         th.work_is_waiting = false;
         th.idle = true;
@@ -115,7 +115,7 @@ void init_threads() {
     }
     for (int t = 1; t < MaxThreads; t++) {
         start_helper(t);
-        while (!Threads[t].running.load(Acquire)) std::this_thread::yield();
+        while (!Pool.Threads[t].running.load(Acquire)) std::this_thread::yield();
     }
     tt_set_size(32);
 }
@@ -124,45 +124,53 @@ void stop_threads() {
     // The helpers are woken as for a search with every thread, then told
     // to leave; the search-wide state is given back afterwards so that it
     // still matches the per-thread tables.
-    int threads = ActiveThreads;
-    bool idle = SearchIdle;
-    ActiveThreads = MaxThreads;
-    SearchIdle = false;
+    int threads = Pool.ActiveThreads;
+    bool idle = Signals.SearchIdle;
+    Pool.ActiveThreads = MaxThreads;
+    Signals.SearchIdle = false;
     wake_sleeping_threads();
-    AllThreadsShouldExit = true;
+    Signals.AllThreadsShouldExit = true;
     for (int t = 1; t < MaxThreads; t++) {
-        Threads[t].stop = true;
-        while (Threads[t].running.load(Acquire)) std::this_thread::yield();
+        Pool.Threads[t].stop = true;
+        while (Pool.Threads[t].running.load(Acquire)) std::this_thread::yield();
         pthread_join(Helpers[t], nullptr);
     }
-    ActiveThreads = threads;
-    SearchIdle = idle;
+    Pool.ActiveThreads = threads;
+    Signals.SearchIdle = idle;
 }
 
 void wake_sleeping_threads() {
-    if (ActiveThreads < 2) return;
-    for (int t = 1; t < ActiveThreads; t++) {
-        Threads[t].idle.store(true, Release);
-        Threads[t].work_is_waiting = false;
+    if (Pool.ActiveThreads < 2) return;
+    for (int t = 1; t < Pool.ActiveThreads; t++) {
+        Pool.Threads[t].idle.store(true, Release);
+        Pool.Threads[t].work_is_waiting = false;
     }
     for (int t = 1; t < MaxThreads; t++) signal_event(WakeUpEvents[t]);
 }
 
 int available_search_threads() { return MaxThreads; }
 
+void set_search_threads(int requested) {
+    int threads = std::max(1, std::min(requested, available_search_threads()));
+    if (threads != Pool.ActiveThreads) {
+        Pool.ActiveThreads = threads;
+        init_eval_tables(threads);
+    }
+}
+
 bool thread_is_sleeping(int t) { return Sleeping[t].load(Relaxed); }
 
 void idle_loop(int t, SplitPoint *wait_sp) {
-    SearchThread &th = Threads[t];
+    SearchThread &th = Pool.Threads[t];
     th.running.store(true, Release);
     for (;;) {
-        if (AllThreadsShouldExit.load(Relaxed)) {
+        if (Signals.AllThreadsShouldExit.load(Relaxed)) {
             if (t != 0) {
                 th.running.store(false, Release);
                 return;
             }
         } else if (t != 0) {
-            while (SearchIdle.load(Relaxed) || t >= ActiveThreads) {
+            while (Signals.SearchIdle.load(Relaxed) || t >= Pool.ActiveThreads) {
                 Sleeping[t].store(true, Relaxed);
                 wait_event(WakeUpEvents[t]);
                 Sleeping[t].store(false, Relaxed);
@@ -188,7 +196,7 @@ void idle_loop(int t, SplitPoint *wait_sp) {
         // to the next thread at once.
         if (th.print_current_line_request.load(Relaxed)) {
             th.print_current_line_request = false;
-            if (t + 1 < ActiveThreads) Threads[t + 1].print_current_line_request = true;
+            if (t + 1 < Pool.ActiveThreads) Pool.Threads[t + 1].print_current_line_request = true;
         }
         // Let the thread that is searching have the core on a small machine.
         std::this_thread::yield();
@@ -196,10 +204,10 @@ void idle_loop(int t, SplitPoint *wait_sp) {
 }
 
 bool thread_should_stop(int t, bool walk) {
-    SearchThread &th = Threads[t];
+    SearchThread &th = Pool.Threads[t];
     if (!walk) {
         if (th.stop.load(Acquire)) return true;
-        if (ActiveThreads <= 2) return false;
+        if (Pool.ActiveThreads <= 2) return false;
     }
     for (SplitPoint *sp = th.split_point; sp; sp = sp->parent)
         if (sp->stop_request.load(Acquire)) {
@@ -210,17 +218,17 @@ bool thread_should_stop(int t, bool walk) {
 }
 
 bool thread_is_available(int slave, int master) {
-    const SearchThread &th = Threads[slave];
+    const SearchThread &th = Pool.Threads[slave];
     if (slave == master || !th.idle.load(Acquire)) return false;
     int owned = th.active_split_points.load(Relaxed);
-    if (owned == 0 || ActiveThreads == 2) return true;
+    if (owned == 0 || Pool.ActiveThreads == 2) return true;
     // A thread waiting at its own split point helps only the threads
     // working for it, so that it is free again when they are done.
-    return SplitPoints[slave][owned - 1].slaves[master].load(Relaxed);
+    return Pool.SplitPoints[slave][owned - 1].slaves[master].load(Relaxed);
 }
 
 bool idle_thread_exists(int master) {
-    for (int i = 0; i < ActiveThreads; i++)
+    for (int i = 0; i < Pool.ActiveThreads; i++)
         if (thread_is_available(i, master)) return true;
     return false;
 }
@@ -228,19 +236,19 @@ bool idle_thread_exists(int master) {
 bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta, Value &best_value,
            Depth depth, int &move_count, MoveSelector &selector, Bitboard check_candidates,
            int master, bool pv_node) {
-    SearchThread &mt = Threads[master];
+    SearchThread &mt = Pool.Threads[master];
 
-    // 1-2.
+    // A free split point of the master and an idle thread, or no split.
     SplitLock.lock();
     int owned = mt.active_split_points.load(Relaxed);
     if (owned >= MaxActiveSplitPoints || !idle_thread_exists(master)) {
         SplitLock.unlock();
         return false;
     }
-    SplitPoint *sp = &SplitPoints[master][owned];
+    SplitPoint *sp = &Pool.SplitPoints[master][owned];
     mt.active_split_points.store(owned + 1, Relaxed);
 
-    // 3-4.
+    // The node as it stands.
     sp->depth = depth;
     sp->parent = mt.split_point;
     sp->stop_request = false;
@@ -260,13 +268,13 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
     copy_ply_states(sp->ply_states[master], ss, ply);
     mt.split_point = sp;
 
-    // 5.
-    int threads = ActiveThreads;
+    // The helpers: available threads, up to MaxThreadsPerSplitPoint.
+    int threads = Pool.ActiveThreads;
     int cpus = 1;
-    for (int i = 0; i < threads && cpus < MaxThreadsPerSplitPoint; i++)
+    for (int i = 0; i < threads && cpus < Params.MaxThreadsPerSplitPoint; i++)
         if (thread_is_available(i, master)) {
             copy_ply_states(sp->ply_states[i], ss, ply);
-            Threads[i].split_point = sp;
+            Pool.Threads[i].split_point = sp;
             sp->slaves[i].store(true, Relaxed);
             cpus++;
         }
@@ -275,20 +283,20 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
     Stats.most_threads_at_a_split = std::max(Stats.most_threads_at_a_split, cpus);
     Stats.most_split_points_of_a_thread = std::max(Stats.most_split_points_of_a_thread, owned + 1);
 
-    // 6. Release: the split point's contents travel with the flag.
+    // Start them. Release: the split point's contents travel with the flag.
     for (int i = 0; i < threads; i++)
         if (i == master || sp->slaves[i].load(Relaxed)) {
-            SearchThread &th = Threads[i];
+            SearchThread &th = Pool.Threads[i];
             th.stop.store(false, Relaxed);
             th.idle.store(false, Relaxed);
             th.work_is_waiting.store(true, Release);
         }
 
-    // 7.
+    // The master works here too, and waits until every helper is done.
     SplitLock.unlock();
     idle_loop(master, sp);
 
-    // 8.
+    // The results go back to the node.
     SplitLock.lock();
     if (pv_node) alpha = sp->alpha.load(Relaxed);
     beta = sp->beta;
@@ -309,38 +317,28 @@ void sp_search(SplitPoint *sp, int t) {
     const Depth depth = sp->depth;
     const Value beta = sp->beta;
     const Bitboard candidates = sp->discovered_check_candidates;
-    const bool use_futility = UseMainFutility && depth < SelectiveDepth && !in_check(pos);
+    const bool use_futility = pruning_allowed(depth, in_check(pos));
 
+    // The node's move loop, shared: moves come from the master's selector
+    // under the lock, results go back under it. Move-count pruning only.
     while (sp->best_value.load(Relaxed) < beta) {
         if (thread_should_stop(t, false)) break;
         Move move = sp->move_selector->next_move_locked(sp->lock);
         if (move == MoveNone) break;
 
-        bool gives = CheckExtension[0] != 0 && gives_check(pos, move, candidates);
-        bool capture = capture_or_en_passant(pos, move);
-        bool passed = passed_pawn_move(pos, move);
+        MoveFacts f = examine_move(pos, move, false, depth, candidates, false, false);
         int move_count = next_move_number(sp);
         s.current_move = move;
-        Depth ext = extension(pos, move, false, gives, false, false);
-        Depth new_depth = depth - OnePly + ext;
 
-        if (use_futility && ext == 0 && !capture && !passed &&
-            move_promotion(move) == NoPieceType && move_count >= depth + 2 &&
-            ok_to_prune(pos, move, s.threat_move, depth))
+        if (use_futility && quiet_and_plain(move, f) &&
+            late_move_prunes(pos, move, s, move_count, depth))
             continue;
 
         UndoState u;
         make_move(pos, move, u, candidates);
-        if (new_depth >= OnePly) tt_prefetch(pos.key);
-        Value value = beta;
-        if (move_count >= FullDepthMoves[0] && reducible(s, move, ext, capture, passed)) {
-            s.reduction = OnePly;
-            value = -search(pos, ss, 1 - beta, new_depth - OnePly, ply + 1, true, t);
-        }
-        if (value >= beta) {
-            s.reduction = 0;
-            value = -search(pos, ss, 1 - beta, new_depth, ply + 1, true, t);
-        }
+        if (f.new_depth >= OnePly) tt_prefetch(pos.key);
+        bool reduce = may_reduce(s, move, f, depth, move_count, false);
+        Value value = search_later_move(pos, ss, ply, beta, f.new_depth, reduce, t);
         unmake_move(pos, move, u);
 
         if (thread_should_stop(t, false)) break;
@@ -350,8 +348,7 @@ void sp_search(SplitPoint *sp, int t) {
             sp->best_value.store(value, Relaxed);
             if (value >= beta) {
                 sp_update_pv(sp->parent_ply_states, ss, ply);
-                stop_split_point(sp, t);
-                if (t != sp->master) HelperCutoffs.fetch_add(1, Relaxed);
+                cut_off_split_point(sp, t);
             }
         }
     }
@@ -367,40 +364,23 @@ void sp_search_pv(SplitPoint *sp, int t) {
     const Value beta = sp->beta;
     const Bitboard candidates = sp->discovered_check_candidates;
 
+    // The node's move loop, shared: every move is a later one, searched
+    // with zero windows around the split point's current alpha first.
     while (sp->alpha.load(Relaxed) < beta) {
         if (thread_should_stop(t, false)) break;
         Move move = sp->move_selector->next_move_locked(sp->lock);
         if (move == MoveNone) break;
 
-        bool gives = CheckExtension[1] != 0 && gives_check(pos, move, candidates);
-        bool capture = capture_or_en_passant(pos, move);
-        bool passed = passed_pawn_move(pos, move);
+        MoveFacts f = examine_move(pos, move, true, depth, candidates, false, false);
         int move_count = next_move_number(sp);
         s.current_move = move;
-        Depth ext = extension(pos, move, true, gives, false, false);
-        Depth new_depth = depth - OnePly + ext;
 
         UndoState u;
         make_move(pos, move, u, candidates);
-        if (new_depth >= OnePly) tt_prefetch(pos.key);
-        Value alpha = sp->alpha.load(Relaxed);
-        Value value = alpha + 1;
-        if (move_count >= FullDepthMoves[1] && reducible(s, move, ext, capture, passed)) {
-            s.reduction = OnePly;
-            value = -search(pos, ss, -alpha, new_depth - OnePly, ply + 1, true, t);
-        }
-        if (value > alpha) {
-            s.reduction = 0;
-            alpha = sp->alpha.load(Relaxed);
-            value = -search(pos, ss, -alpha, new_depth, ply + 1, true, t);
-            alpha = sp->alpha.load(Relaxed);
-            if (value > alpha && value < beta) {
-                if (ply == 1 && RootMoveNumber.load(Relaxed) == 1)
-                    Threads[t].failing_low_at_root = true;
-                value = -search_pv(pos, ss, -beta, -alpha, new_depth, ply + 1, t);
-                Threads[t].failing_low_at_root = false;
-            }
-        }
+        if (f.new_depth >= OnePly) tt_prefetch(pos.key);
+        bool reduce = may_reduce(s, move, f, depth, move_count, true);
+        Value value = search_later_pv_move(
+            pos, ss, ply, beta, f.new_depth, reduce, [sp] { return sp->alpha.load(Relaxed); }, t);
         unmake_move(pos, move, u);
 
         if (thread_should_stop(t, false)) break;
@@ -412,14 +392,9 @@ void sp_search_pv(SplitPoint *sp, int t) {
                 sp->alpha.store(value, Relaxed);
                 sp_update_pv(sp->parent_ply_states, ss, ply);
                 if (value == mate_in(ply + 1)) s.mate_killer = move;
-                if (value >= beta) {
-                    stop_split_point(sp, t);
-                    if (t != sp->master) HelperCutoffs.fetch_add(1, Relaxed);
-                }
+                if (value >= beta) cut_off_split_point(sp, t);
             }
-            int it = Iteration.load(Relaxed);
-            if (ply == 1 && it >= 2 && -value <= ValueByIteration[it - 1] - ScoreDropMargin)
-                ScoreDropped = true;
+            note_score_drop(ply, value);
         }
     }
     leave_split_point(sp, t);

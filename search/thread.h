@@ -41,7 +41,17 @@ struct SplitPoint {
     std::atomic<bool> stop_request;
 };
 
-extern SplitPoint SplitPoints[MaxThreads][MaxActiveSplitPoints];
+// The search threads and their split points.
+struct ThreadPool {
+    SearchThread Threads[MaxThreads];
+    std::atomic<int> ActiveThreads{1};
+    SplitPoint SplitPoints[MaxThreads][MaxActiveSplitPoints];
+};
+extern ThreadPool Pool;
+
+inline uint64_t thread_nodes(int t) {
+    return Pool.Threads[t].nodes.load(std::memory_order_relaxed);
+}
 
 void init_threads();
 // Ends the helper threads; returns once every one has left its idle loop.
@@ -49,6 +59,9 @@ void stop_threads();
 void wake_sleeping_threads();
 // Number of threads that can search (the upper clamp of "Threads").
 int available_search_threads();
+// The number of threads the next searches use, clamped to 1 and the
+// available ones; a change rebuilds the per-thread evaluation tables.
+void set_search_threads(int requested);
 
 // Helpers live here; a master waits here at its own split point
 // (wait_sp) until every thread working there is done.

@@ -1,9 +1,14 @@
-// The node procedures of the tree search. Depths are in half-plies,
-// values from the side to move's point of view, all fail-soft.
+// The node procedures of the tree search, and what their move loops (two
+// node kinds here, two split-point kinds in search/thread.cpp) share.
+// Depths are in half-plies, values from the side to move's point of view,
+// all fail-soft.
 #pragma once
 
 #include "core/position.h"
+#include "core/queries.h"
+#include "search/extensions.h"
 #include "search/search_state.h"
+#include "search/thread.h"
 
 // Open-window search of a node on the principal variation.
 Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth, int ply,
@@ -11,12 +16,121 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
 // Null-window search with the window (beta - 1, beta).
 Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool allow_null,
              int thread);
-// Captures (and at depth 0 quiet checks) until the position is quiet.
-Value qsearch(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth, int ply,
-              int thread);
 
 // Node-entry test: the whole search or this thread's work was stopped.
 bool node_must_stop(int thread);
 // The move-loop test: this thread's work (or an enclosing split point's)
 // was stopped.
 bool thread_must_leave_loop(int thread);
+
+// Late-move reduction starts at this remaining depth.
+constexpr Depth LmrDepth = 4;
+
+// What a move loop knows about a move before it makes it.
+struct MoveFacts {
+    bool capture;
+    bool passed;  // a pawn move with no enemy pawn ahead on its own or the next files
+    Depth extension;
+    Depth new_depth;
+};
+inline MoveFacts examine_move(const Position &pos, Move m, bool pv_node, Depth depth,
+                              Bitboard check_candidates, bool single_reply, bool mate_threat) {
+    // Whether the move checks matters here only for the extension.
+    bool gives = Params.CheckExtension[pv_node] != 0 && gives_check(pos, m, check_candidates);
+    MoveFacts f;
+    f.capture = capture_or_en_passant(pos, m);
+    f.passed = passed_pawn_move(pos, m);
+    f.extension = extension(pos, m, pv_node, gives, single_reply, mate_threat);
+    f.new_depth = depth - OnePly + f.extension;
+    return f;
+}
+
+// Quiet, unremarkable moves late in the list are searched one ply less
+// first.
+inline bool may_reduce(const PlyState &s, Move m, const MoveFacts &f, Depth depth, int move_count,
+                       bool pv_node) {
+    return depth >= LmrDepth && move_count >= Params.FullDepthMoves[pv_node] && f.extension == 0 &&
+           !f.capture && move_promotion(m) == NoPieceType && !f.passed && !is_castle(m) &&
+           m != s.killer1 && m != s.killer2;
+}
+// Quiet moves a non-PV node may skip: no extension, capture, passed pawn
+// or promotion.
+inline bool quiet_and_plain(Move m, const MoveFacts &f) {
+    return f.extension == 0 && !f.capture && !f.passed && move_promotion(m) == NoPieceType;
+}
+// Futility and move-count pruning are on at shallow non-PV nodes not in
+// check.
+inline bool pruning_allowed(Depth depth, bool in_check) {
+    return Params.UseMainFutility && depth < Params.SelectiveDepth && !in_check;
+}
+// Move-count pruning: late in the list, and nothing speaks for the move.
+inline bool late_move_prunes(const Position &pos, Move m, const PlyState &s, int move_count,
+                             Depth depth) {
+    return move_count >= depth + 2 && ok_to_prune(pos, m, s.threat_move, depth);
+}
+
+// A later move at a non-PV node: reduced when allowed, again at full
+// depth when that fails high. The move is made; ss[ply] is the node.
+inline Value search_later_move(Position &pos, PlyState *ss, int ply, Value beta, Depth new_depth,
+                               bool reduce, int thread) {
+    PlyState &s = ss[ply];
+    Value value = beta;
+    if (reduce) {
+        s.reduction = OnePly;
+        value = -search(pos, ss, 1 - beta, new_depth - OnePly, ply + 1, true, thread);
+    }
+    if (value >= beta) {
+        s.reduction = 0;
+        value = -search(pos, ss, 1 - beta, new_depth, ply + 1, true, thread);
+    }
+    return value;
+}
+
+// A later move at a PV node: zero-window searches (reduced when allowed,
+// then at full depth), the open window only when the zero window fails
+// high inside (alpha, beta). alpha_now gives the node's alpha at each
+// step: at a split point other threads raise it meanwhile.
+template <typename AlphaNow>
+Value search_later_pv_move(Position &pos, PlyState *ss, int ply, Value beta, Depth new_depth,
+                           bool reduce, AlphaNow alpha_now, int thread);
+
+// A reply at ply 1 that leaves the root move far below the previous
+// iteration's score: the driver gives the search more time.
+inline void note_score_drop(int ply, Value value) {
+    int it = Signals.Iteration.load(std::memory_order_relaxed);
+    if (ply == 1 && it >= 2 && -value <= Control.ValueByIteration[it - 1] - ScoreDropMargin)
+        Signals.ScoreDropped = true;
+}
+
+// Fail-low of the first root move's best reply is in doubt while this
+// thread re-searches it with the open window.
+inline void set_failing_low_at_root(int thread, int ply, bool on) {
+    if (!on)
+        Pool.Threads[thread].failing_low_at_root = false;
+    else if (ply == 1 && Signals.RootMoveNumber.load(std::memory_order_relaxed) == 1)
+        Pool.Threads[thread].failing_low_at_root = true;
+}
+
+template <typename AlphaNow>
+Value search_later_pv_move(Position &pos, PlyState *ss, int ply, Value beta, Depth new_depth,
+                           bool reduce, AlphaNow alpha_now, int thread) {
+    PlyState &s = ss[ply];
+    Value alpha = alpha_now();
+    Value value = alpha + 1;
+    if (reduce) {
+        s.reduction = OnePly;
+        value = -search(pos, ss, -alpha, new_depth - OnePly, ply + 1, true, thread);
+    }
+    if (value > alpha) {
+        s.reduction = 0;
+        alpha = alpha_now();
+        value = -search(pos, ss, -alpha, new_depth, ply + 1, true, thread);
+        alpha = alpha_now();
+        if (value > alpha && value < beta) {
+            set_failing_low_at_root(thread, ply, true);
+            value = -search_pv(pos, ss, -beta, -alpha, new_depth, ply + 1, thread);
+            set_failing_low_at_root(thread, ply, false);
+        }
+    }
+    return value;
+}

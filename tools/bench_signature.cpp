@@ -5,8 +5,6 @@
 // Usage: bench-signature [depth] [--check FILE]
 // With --check the total is compared with the "default N" line of FILE
 // (at depth 12) and a difference makes the exit status 1.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,18 +18,12 @@
 #include "search/tt.h"
 #include "uci/bench.h"
 #include "uci/options.h"
+#include "uci/search_setup.h"
 #include "uci/uci.h"
 
 namespace {
 
 constexpr int DefaultDepth = 12;
-
-// The search polls standard input; an open, silent pipe keeps a closed
-// or interactive terminal from stopping it.
-void quiet_standard_input() {
-    int fds[2];
-    if (pipe(fds) == 0) dup2(fds[0], 0);
-}
 
 // The number recorded for name in the signature file, or 0.
 uint64_t recorded_signature(const char *file_name, const std::string &name) {
@@ -71,7 +63,6 @@ int main(int argc, char *argv[]) {
             return 2;
         }
     }
-    quiet_standard_input();
     init_engine_tables();
     init_threads();
     warm_up_random();
@@ -79,22 +70,20 @@ int main(int argc, char *argv[]) {
     set_option_value("Threads", "1");
     set_option_value("Hash", "32");
 
-    // The search's own output is not wanted here.
-    int console = dup(1);
-    FILE *out = fdopen(console, "w");
-    FILE *null_output = std::fopen("/dev/null", "w");
-    if (null_output) dup2(fileno(null_output), 1);
-
+    FILE *out = stdout;
+    // No input reaches the searches and their own output is not wanted.
+    SilentHost host;
     uint64_t signature = 0;
     int start = current_time();
-    const Move no_moves[1] = {MoveNone};
+    SearchLimits limits;
+    limits.depth = depth;
     for (int i = 0; i < 15; i++) {
         // Every position starts from an empty table, so each count stands
         // on its own.
         tt_clear();
         Position pos;
         set_from_fen(pos, BenchmarkPositions[i]);
-        think(pos, false, false, 0, 0, 0, depth, 0, 0, no_moves);
+        run_search(pos, limits, host);
         uint64_t nodes = total_nodes();
         signature += nodes;
         std::fprintf(out, "position %2d: %llu nodes\n", i + 1, (unsigned long long)nodes);
@@ -109,6 +98,6 @@ int main(int argc, char *argv[]) {
                      (unsigned long long)expected);
         status = 1;
     }
-    std::fclose(out);
+    std::fflush(out);
     return status;
 }

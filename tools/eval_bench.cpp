@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/benchmark_positions.h"
 #include "core/bitboard.h"
 #include "core/kpk.h"
 #include "core/position.h"
@@ -17,8 +18,6 @@
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "movegen/movegen.h"
-#include "uci/bench.h"
-#include "uci/options.h"
 
 namespace {
 
@@ -48,14 +47,13 @@ int main(int argc, char **argv) {
 
     seed_random();
     init_bitboard_tables();
-    init_uci_options();
     init_zobrist();
-    init_piece_square_tables();
+    init_piece_square_tables(0);
     init_endgame_keys();
     init_eval_tables(1);
     build_kpk_bitbase();
     // The weights a search runs with (space term and king danger on).
-    read_eval_weights(White);
+    set_eval_weights(EvalWeights{}, White);
 
     std::vector<Position> positions = benchmark_positions();
     EvalState st;

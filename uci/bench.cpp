@@ -4,8 +4,11 @@
 
 #include "platform/console.h"
 #include "search/search.h"
+#include "uci/console_host.h"
 #include "uci/options.h"
+#include "uci/search_setup.h"
 #include "uci/tokenizer.h"
+#include "uci/uci.h"
 
 namespace {
 
@@ -30,10 +33,12 @@ void benchmark(const std::string &hash_text, const std::string &threads_text) {
     set_option_value("Use Search Log", "true");
     set_option_value("Search Log Filename", "bench.txt");
 
-    const Move NoSearchMoves[1] = {MoveNone};
+    SearchLimits limits;
+    limits.infinite = true;
+    limits.move_time = 60000;
     for (const char *fen : BenchmarkPositions) {
         Position pos{};
         if (!set_from_fen(pos, fen)) continue;
-        think(pos, true, false, 0, 0, 0, 0, 0, 60000, NoSearchMoves);
+        if (run_search(pos, limits, console_host()) == SearchResult::QuitRequested) quit_engine();
     }
 }

@@ -5,6 +5,8 @@
 #include "core/notation.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
+#include "uci/console_host.h"
+#include "uci/search_setup.h"
 #include "uci/uci.h"
 
 namespace {
@@ -146,7 +148,5 @@ void parse_go(const Position &pos, LineTokenizer &tokens, GoParameters &go) {
 void handle_go(LineTokenizer &tokens) {
     GoParameters go;
     parse_go(RootPosition, tokens, go);
-    Color us = RootPosition.side_to_move;
-    think(RootPosition, go.infinite, go.ponder, go.time[us], go.inc[us], go.moves_to_go, go.depth,
-          go.nodes, go.move_time, go.search_moves);
+    if (run_search(RootPosition, go, console_host()) == SearchResult::QuitRequested) quit_engine();
 }

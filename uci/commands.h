@@ -4,22 +4,11 @@
 #include <string>
 
 #include "core/position.h"
+#include "search/search.h"
 #include "uci/tokenizer.h"
 
-constexpr int MaxSearchMoves = 497;
-
-// The limits of one "go", all zero or false unless given.
-struct GoParameters {
-    bool infinite = false;
-    bool ponder = false;
-    int time[2] = {0, 0};  // milliseconds, by colour
-    int inc[2] = {0, 0};
-    int moves_to_go = 0;
-    int depth = 0;  // whole plies
-    int nodes = 0;
-    int move_time = 0;
-    Move search_moves[MaxSearchMoves + 1] = {MoveNone};  // ended by MoveNone
-};
+// The limits "go" collects.
+using GoParameters = SearchLimits;
 
 // Reads the arguments of "go" (tokens stand after the word "go");
 // search moves are checked against the legal moves of pos.

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/notation.h"
+#include "movegen/san.h"
 #include "search/search.h"
 
 namespace {
@@ -59,9 +60,9 @@ void log_line(const std::string &line) {
     SearchLogFile.flush();
 }
 
-std::string format_log_line(const Position &pos, int elapsed_ms, uint64_t nodes, Value value,
-                            const Move *pv) {
-    return right_aligned(std::to_string(Iteration.load()), 2) + "  " +
+std::string format_log_line(const Position &pos, int iteration, int elapsed_ms, uint64_t nodes,
+                            Value value, const Move *pv) {
+    return right_aligned(std::to_string(iteration), 2) + "  " +
            right_aligned(score_to_log_text(value), 8) +
            right_aligned(time_to_log_text(elapsed_ms), 8) + " " + node_field(nodes) + " " +
            line_to_san(pos, pv);
@@ -84,7 +85,7 @@ void log_search_end(const Position &pos, Move best, Move ponder) {
 }
 
 std::string score_to_log_text(Value v) {
-    if (v > -29800 && v < 29800) {
+    if (v > -MateDisplayBound && v < MateDisplayBound) {
         // Pawns of 204 units, the middle-game pawn value.
         const float PawnFraction = 1.0f / 204.0f;
         char text[32];

@@ -12,8 +12,8 @@ void log_search_start(const Position &pos, bool infinite, bool ponder, int time,
                       int moves_to_go);
 // Writes one line (a line feed is appended) and flushes.
 void log_line(const std::string &line);
-std::string format_log_line(const Position &pos, int elapsed_ms, uint64_t nodes, Value value,
-                            const Move *pv);
+std::string format_log_line(const Position &pos, int iteration, int elapsed_ms, uint64_t nodes,
+                            Value value, const Move *pv);
 void log_search_end(const Position &pos, Move best, Move ponder);
 std::string score_to_log_text(Value v);
 std::string time_to_log_text(int ms);

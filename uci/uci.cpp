@@ -60,9 +60,8 @@ void init_engine_tables() {
     init_bitboard_tables();
     init_uci_options();
     init_zobrist();
-    init_piece_square_tables();
+    init_piece_square_tables(get_option_clamped("Randomness"));
     init_endgame_keys();
-    init_phase_table();
     init_eval_tables(1);
     build_kpk_bitbase();
 }
@@ -102,7 +101,7 @@ void handle_command(const std::string &line) {
         print_line("uciok");
     } else if (command == "ucinewgame") {
         tt_clear();
-        init_piece_square_tables();
+        init_piece_square_tables(get_option_clamped("Randomness"));
         set_from_fen(RootPosition, StartFen);
     } else if (command == "isready")
         print_line("readyok");

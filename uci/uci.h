@@ -10,8 +10,8 @@ extern const char *StartFen;
 
 // Start-up steps that build the engine's tables, in the one order that
 // fixes every random key: generator, bitboards, options, Zobrist keys,
-// piece-square tables, endgame keys, selector phases, the eval tables of
-// thread 0, the KPK bitbase.
+// piece-square tables, endgame keys, the eval tables of thread 0, the KPK
+// bitbase.
 void init_engine_tables();
 // Throws away a wall-clock-dependent count of random numbers so that book
 // choices and "Randomness" differ from run to run.

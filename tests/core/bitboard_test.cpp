@@ -11,7 +11,7 @@ namespace {
 
 class BitboardTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_core_tables(); }
+    static void SetUpTestSuite() { init_test_tables(); }
 };
 
 Bitboard squares(std::initializer_list<Square> list) {
@@ -144,19 +144,6 @@ TEST_F(BitboardTest, LinesAndBetween) {
     // No line wraps around the board edge.
     EXPECT_EQ(LineKind[H1][A2], 4);
     EXPECT_EQ(LineKind[H2][A3], 4);
-}
-
-TEST_F(BitboardTest, Rays) {
-    EXPECT_EQ(RayMask[A1][0], RankMask[Rank1] & ~1ULL);
-    EXPECT_EQ(RayMask[A1][1], 0u);
-    EXPECT_EQ(RayMask[D4][4], squares({E5, F6, G7, H8}));
-    EXPECT_EQ(RayMask[H1][6], squares({G2, F3, E4, D5, C6, B7, A8}));
-    EXPECT_EQ(RayMask[H4][0], 0u);
-    for (Square s = 0; s < 64; s++) {
-        Bitboard all = 0;
-        for (int d = 0; d < 8; d++) all |= RayMask[s][d];
-        EXPECT_EQ(all, QueenEmptyAttacks[s]);
-    }
 }
 
 TEST_F(BitboardTest, SpansAndMasks) {

@@ -33,7 +33,7 @@ void fill_test_piece_square_tables() {
 class MakeMoveTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        init_core_tables();
+        init_test_tables();
         fill_test_piece_square_tables();
     }
     static void TearDownTestSuite() {

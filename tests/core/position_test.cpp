@@ -12,7 +12,7 @@
 TEST(RandomTest, ReferenceSequenceAndZobristKeys) {
     // Reseeding restarts the reference sequence; the tables drawn by the
     // shared set-up are checked against their known first values.
-    init_core_tables();
+    init_test_tables();
     EXPECT_EQ(ZobristPiece[White][0][A1], 0x3FA2362338FA935FULL);
     EXPECT_EQ(ZobristSide, 0x8AE42059C66C39DDULL);
     for (int k = 0; k < 16; k++) {
@@ -36,7 +36,7 @@ const char *const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq
 
 class PositionTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_core_tables(); }
+    static void SetUpTestSuite() { init_test_tables(); }
 
     Position read(const std::string &fen) {
         Position pos;

@@ -8,19 +8,14 @@
 #include <vector>
 
 #include "movegen/movegen.h"
+#include "support/fen.h"
 #include "support/test_init.h"
 
 namespace {
 
 class QueriesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_core_tables(); }
-
-    static Position read(const std::string &fen) {
-        Position pos;
-        EXPECT_TRUE(set_from_fen(pos, fen)) << fen;
-        return pos;
-    }
+    static void SetUpTestSuite() { init_test_tables(); }
 };
 
 Square sq(const char *name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
@@ -65,7 +60,7 @@ TEST_F(QueriesTest, PinnedPieces) {
         {"4k3/8/8/8/8/8/8/R3KN1r w - -", White, set_of({"f1"})},
     };
     for (const Case &c : cases) {
-        Position pos = read(c.fen);
+        Position pos = position_from(c.fen);
         EXPECT_EQ(find_pinned(pos, c.side), c.pinned) << c.fen;
     }
 }
@@ -85,13 +80,13 @@ TEST_F(QueriesTest, DiscoveryCandidates) {
         {"4k3/8/4n3/8/8/8/4N3/4R2K w - -", 0},
     };
     for (const Case &c : cases) {
-        Position pos = read(c.fen);
+        Position pos = position_from(c.fen);
         EXPECT_EQ(find_discovery_candidates(pos, White), c.candidates) << c.fen;
     }
 }
 
 TEST_F(QueriesTest, IsAttackedBy) {
-    Position pos = read("4k3/8/8/3p4/8/5n2/8/R3K3 w - -");
+    Position pos = position_from("4k3/8/8/3p4/8/5n2/8/R3K3 w - -");
     EXPECT_TRUE(is_attacked_by(pos, sq("e4"), Black));   // pawn d5
     EXPECT_FALSE(is_attacked_by(pos, sq("c5"), Black));  // pawns attack forward only
     EXPECT_TRUE(is_attacked_by(pos, sq("d4"), Black));   // knight f3
@@ -103,25 +98,25 @@ TEST_F(QueriesTest, IsAttackedBy) {
 }
 
 TEST_F(QueriesTest, EnPassantExposingTheKingIsIllegal) {
-    Position pos = read("8/8/8/KPp4r/8/8/8/4k3 w - c6 ");
+    Position pos = position_from("8/8/8/KPp4r/8/8/8/4k3 w - c6 ");
     ASSERT_EQ(pos.en_passant_square, sq("c6"));
     Move ep = encode_move(sq("b5"), sq("c6")) | EnPassantFlag;
     EXPECT_FALSE(legal_given_pins(pos, ep, find_pinned(pos, White)));
     EXPECT_EQ(validate_move(pos, ep), MoveNone);
     // Without the rook it is fine.
-    Position free = read("8/8/8/KPp5/8/8/8/4k3 w - c6 ");
+    Position free = position_from("8/8/8/KPp5/8/8/8/4k3 w - c6 ");
     EXPECT_TRUE(legal_given_pins(free, ep, find_pinned(free, White)));
     EXPECT_EQ(validate_move(free, ep), ep);
 }
 
 TEST_F(QueriesTest, PinnedPiecesMayMoveAlongTheirLine) {
-    Position pos = read("4r2k/8/8/8/8/8/4R3/4K3 w - -");
+    Position pos = position_from("4r2k/8/8/8/8/8/4R3/4K3 w - -");
     Bitboard pinned = find_pinned(pos, White);
     EXPECT_TRUE(legal_given_pins(pos, encode_move(sq("e2"), sq("e8")), pinned));
     EXPECT_TRUE(legal_given_pins(pos, encode_move(sq("e2"), sq("e5")), pinned));
     EXPECT_FALSE(legal_given_pins(pos, encode_move(sq("e2"), sq("d2")), pinned));
     // A king may not step onto an attacked square.
-    Position king = read("3r3k/8/8/8/8/8/8/4K3 w - -");
+    Position king = position_from("3r3k/8/8/8/8/8/8/4K3 w - -");
     EXPECT_FALSE(legal_given_pins(king, encode_move(sq("e1"), sq("d2")), 0));
     EXPECT_TRUE(legal_given_pins(king, encode_move(sq("e1"), sq("f2")), 0));
 }
@@ -171,7 +166,7 @@ TEST_F(QueriesTest, GivesCheck) {
         {"4k3/8/8/8/8/8/8/R3K3 w Q -", "e1", "a1", 0, false},
     };
     for (const Case &c : cases) {
-        Position pos = read(c.fen);
+        Position pos = position_from(c.fen);
         Move m = legal_move(pos, c.from, c.to, c.promotion);
         Bitboard candidates = find_discovery_candidates(pos, pos.side_to_move);
         EXPECT_EQ(gives_check(pos, m, candidates), c.check) << c.fen << " " << c.from << c.to;
@@ -207,7 +202,7 @@ TEST_F(QueriesTest, ExchangeValue) {
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 ", "e5", "d6", 0},
     };
     for (const Case &c : cases) {
-        Position pos = read(c.fen);
+        Position pos = position_from(c.fen);
         EXPECT_EQ(exchange_value(pos, sq(c.from), sq(c.to)), c.value)
             << c.fen << " " << c.from << c.to;
         EXPECT_EQ(exchange_value(pos, encode_move(sq(c.from), sq(c.to))), c.value);
@@ -225,14 +220,14 @@ TEST_F(QueriesTest, DrawByMaterialAndFiftyMoves) {
         {"3bk3/8/8/8/8/8/8/3BK3 w - -", false}, {"4k3/8/8/8/8/8/4P3/4K3 w - -", false},
         {"4k3/8/8/8/8/8/8/3RK3 w - -", false},
     };
-    for (const Case &c : cases) EXPECT_EQ(is_drawn(read(c.fen)), c.drawn) << c.fen;
+    for (const Case &c : cases) EXPECT_EQ(is_drawn(position_from(c.fen)), c.drawn) << c.fen;
 
-    Position quiet = read("4k3/8/8/8/8/8/8/R3K3 w - -");
+    Position quiet = position_from("4k3/8/8/8/8/8/8/R3K3 w - -");
     quiet.halfmove_clock = 99;
     EXPECT_FALSE(is_drawn(quiet));
     quiet.halfmove_clock = 100;
     EXPECT_TRUE(is_drawn(quiet));
-    Position check = read("4k3/8/8/8/8/8/8/r3K3 w - -");
+    Position check = position_from("4k3/8/8/8/8/8/8/r3K3 w - -");
     check.halfmove_clock = 100;
     EXPECT_FALSE(is_drawn(check));
     check.halfmove_clock = 101;
@@ -240,7 +235,7 @@ TEST_F(QueriesTest, DrawByMaterialAndFiftyMoves) {
 }
 
 TEST_F(QueriesTest, DrawByRepetition) {
-    Position pos = read("r3k3/8/8/8/8/8/8/R3K3 w - -");
+    Position pos = position_from("r3k3/8/8/8/8/8/8/R3K3 w - -");
     UndoState undo[8];
     const char *line[][2] = {{"a1", "a2"}, {"a8", "a7"}, {"a2", "a1"}, {"a7", "a8"}, {"a1", "a2"}};
     bool drawn[5];
@@ -257,7 +252,7 @@ TEST_F(QueriesTest, DrawByRepetition) {
     EXPECT_FALSE(is_drawn(pos));
 
     // Two plies back: found only when both counters exceed 2.
-    Position p2 = read("r3k3/8/8/8/8/8/8/R3K3 w - -");
+    Position p2 = position_from("r3k3/8/8/8/8/8/8/R3K3 w - -");
     make_move(p2, legal_move(p2, "a1", "a2"), undo[0]);
     make_null_move(p2, undo[1]);
     make_null_move(p2, undo[2]);

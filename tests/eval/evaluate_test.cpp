@@ -31,9 +31,9 @@ EvalState state_for_term(const Position &pos) {
 class SearchWeights : public ::testing::Test {
 protected:
     void SetUp() override {
-        init_eval_test_tables();
+        init_test_tables();
         saved_.save();
-        read_eval_weights(White);
+        set_eval_weights(EvalWeights{}, White);
     }
     void TearDown() override { saved_.restore(); }
 

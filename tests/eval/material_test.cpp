@@ -185,7 +185,7 @@ TEST(MaterialEntry, CacheHitReturnsTheStoredEntry) {
 }
 
 TEST(MaterialEntry, TablesFollowTheThreadCount) {
-    init_eval_test_tables();
+    init_test_tables();
     init_eval_tables(3);
     EXPECT_NE(material_table(2), nullptr);
     EXPECT_EQ(material_table(3), nullptr);
@@ -204,7 +204,7 @@ TEST(MaterialEntry, TablesFollowTheThreadCount) {
 }
 
 TEST(MaterialEntry, BitCount8) {
-    init_eval_test_tables();
+    init_test_tables();
     EXPECT_EQ(BitCount8[0], 0);
     EXPECT_EQ(BitCount8[0xFF], 8);
     EXPECT_EQ(BitCount8[0xA5], 4);

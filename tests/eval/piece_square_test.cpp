@@ -6,7 +6,7 @@
 namespace {
 
 TEST(PieceSquareTables, BaseValuesAndMirroredBlackRows) {
-    init_eval_test_tables();
+    init_test_tables();
     EXPECT_EQ(PstMg[WhitePawn][E4], 268);
     EXPECT_EQ(PstEg[WhitePawn][E4], 256);
     EXPECT_EQ(PstMg[WhitePawn][A1], 0);
@@ -32,16 +32,15 @@ TEST(PieceSquareTables, BaseValuesAndMirroredBlackRows) {
     EXPECT_EQ(start.psq_eg, 10);
 }
 
-// Rebuilds the tables with a "Randomness" setting and compares them with
+// Rebuilds the tables with some randomness and compares them with
 // the noiseless ones; restores the noiseless tables afterwards.
-void expect_noise_within(const char *randomness, int r) {
-    init_eval_test_tables();
+void expect_noise_within(int randomness, int r) {
+    init_test_tables();
     Value base_mg[16][64], base_eg[16][64];
     std::memcpy(base_mg, PstMg, sizeof(base_mg));
     std::memcpy(base_eg, PstEg, sizeof(base_eg));
     {
-        ScopedOption option("Randomness", randomness);
-        init_piece_square_tables();
+        init_piece_square_tables(randomness);
         int noisy = 0;
         for (Piece p = WhitePawn; p <= WhiteKing; p++) {
             for (Square s = 0; s < 64; s++) {
@@ -56,20 +55,19 @@ void expect_noise_within(const char *randomness, int r) {
         }
         EXPECT_GT(noisy, 200);
     }
-    init_piece_square_tables();
+    init_piece_square_tables(0);
     EXPECT_EQ(std::memcmp(base_mg, PstMg, sizeof(base_mg)), 0);
 }
 
-TEST(PieceSquareTables, RandomnessAddsBoundedNoise) { expect_noise_within("3", 3); }
+TEST(PieceSquareTables, RandomnessAddsBoundedNoise) { expect_noise_within(3, 3); }
 
-TEST(PieceSquareTables, RandomnessIsClampedToItsRange) { expect_noise_within("50", 10); }
+TEST(PieceSquareTables, RandomnessIsClampedToItsRange) { expect_noise_within(50, 10); }
 
 TEST(PieceSquareTables, NegativeRandomnessMeansNone) {
-    init_eval_test_tables();
+    init_test_tables();
     Value base_mg[16][64];
     std::memcpy(base_mg, PstMg, sizeof(base_mg));
-    ScopedOption option("Randomness", "-4");
-    init_piece_square_tables();
+    init_piece_square_tables(-4);
     EXPECT_EQ(std::memcmp(base_mg, PstMg, sizeof(base_mg)), 0);
 }
 

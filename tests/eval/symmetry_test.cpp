@@ -3,17 +3,17 @@
 // the comparison uses the value before that step.
 #include <vector>
 
+#include "core/benchmark_positions.h"
 #include "eval/eval_params.h"
 #include "eval/eval_terms.h"
 #include "eval_test_support.h"
 #include "movegen/movegen.h"
 #include "support/random_games.h"
-#include "uci/bench.h"
 
 namespace {
 
 std::vector<Position> symmetry_positions() {
-    init_eval_test_tables();
+    init_test_tables();
     std::vector<Position> positions;
     for (const char *fen : BenchmarkPositions) {
         Position pos = position_from(fen);
@@ -41,11 +41,11 @@ const std::vector<Position> &all_positions() {
 class Symmetry : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        init_eval_test_tables();
+        init_test_tables();
         saved_.save();
         if (GetParam() >= 1) {
             // Weights after a search start with the default options.
-            read_eval_weights(Black);
+            set_eval_weights(EvalWeights{}, Black);
         }
         if (GetParam() == 2) {
             // ... and the initial check bonuses on top, so that every

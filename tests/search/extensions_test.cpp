@@ -12,12 +12,12 @@ namespace {
 class Extensions : public testing::Test {
 protected:
     void SetUp() override {
-        init_search_test_engine();
-        read_search_parameters();
+        init_test_tables();
+        Params = SearchParameters{};
         clear_history();
     }
     void TearDown() override {
-        read_search_parameters();
+        Params = SearchParameters{};
         clear_history();
     }
     static Depth ext(const std::string &fen, const std::string &move, bool pv) {
@@ -52,8 +52,9 @@ TEST_F(Extensions, OnlyNonLosingCapturesOfPiecesInPVNodes) {
 }
 
 TEST_F(Extensions, NeverMoreThanTwoHalfPlies) {
-    for (Depth *table : {CheckExtension, SingleReplyExtension, PawnPushTo7thExtension,
-                         PassedPawnExtension, MateThreatExtension})
+    for (Depth *table :
+         {Params.CheckExtension, Params.SingleReplyExtension, Params.PawnPushTo7thExtension,
+          Params.PassedPawnExtension, Params.MateThreatExtension})
         table[0] = table[1] = 2;
     // A passed pawn to the seventh giving check, in reply to a single
     // evasion, under a mate threat.
@@ -61,15 +62,15 @@ TEST_F(Extensions, NeverMoreThanTwoHalfPlies) {
     Move m = find_legal_move(pos, "f6f7");
     EXPECT_EQ(extension(pos, m, true, true, true, true), 2);
     EXPECT_EQ(extension(pos, m, false, true, true, true), 2);
-    CheckExtension[1] = 1;
-    for (Depth *table :
-         {SingleReplyExtension, PawnPushTo7thExtension, PassedPawnExtension, MateThreatExtension})
+    Params.CheckExtension[1] = 1;
+    for (Depth *table : {Params.SingleReplyExtension, Params.PawnPushTo7thExtension,
+                         Params.PassedPawnExtension, Params.MateThreatExtension})
         table[1] = 0;
     EXPECT_EQ(extension(pos, m, true, true, false, false), 1);
 }
 
 TEST_F(Extensions, PawnEndingExtensionOnlyWhenTheLastPieceGoes) {
-    PawnEndgameExtension[0] = PawnEndgameExtension[1] = 2;
+    Params.PawnEndgameExtension[0] = Params.PawnEndgameExtension[1] = 2;
     // Rook takes the last black rook: the capturing rook stays on the board.
     EXPECT_EQ(ext("4k3/8/8/3r4/8/8/3RP3/4K3 w - - 0 1", "d2d5", false), 0);
     // A pawn or the king taking the last rook leaves a pawn ending.

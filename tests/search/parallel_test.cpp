@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/benchmark_positions.h"
 #include "core/notation.h"
 #include "core/queries.h"
 #include "eval/material.h"
 #include "movegen/move_selector.h"
 #include "movegen/movegen.h"
-#include "platform/console.h"
 #include "search/search.h"
 #include "search/search_state.h"
 #include "search/thread.h"
@@ -24,25 +24,19 @@
 #include "search/tt.h"
 #include "search_test_support.h"
 #include "support/random_games.h"
-#include "uci/bench.h"
-#include "uci/options.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-ThinkLimits depth_limit(int d) {
-    ThinkLimits l;
+SearchLimits depth_limit(int d) {
+    SearchLimits l;
     l.depth = d;
     return l;
 }
 
 bool legal_move_text(const Position &pos, const std::string &text) {
-    MoveListEntry list[MaxMoves];
-    int n = collect_legal_moves(pos, list);
-    for (int i = 0; i < n; i++)
-        if (move_to_uci(list[i].move) == text) return true;
-    return false;
+    return legal_move_named(pos, text) != MoveNone;
 }
 
 // Helpers go to sleep a moment after a search ends.
@@ -54,13 +48,6 @@ bool helpers_fall_asleep() {
         if (all) return true;
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-// Throws away input that arrived after the search it was meant for.
-void drain_search_input() {
-    std::string line;
-    while (input_waiting() && read_line(line)) {
     }
 }
 
@@ -117,17 +104,14 @@ bool move_mates_within(Position pos, const std::string &text, int n) {
 class ParallelSearch : public testing::Test {
 protected:
     void SetUp() override {
-        init_search_test_engine();
+        init_test_tables();
         reset_search_memory();
         reset_split_stats();
-        set_option_value("Minimum Split Depth", "4");
-        set_option_value("Maximum Number of Threads per Split Point", "5");
+        TestSettings.params.MinimumSplitDepth = 4 * OnePly;
+        TestSettings.params.MaxThreadsPerSplitPoint = 5;
     }
-    void TearDown() override {
-        set_option_value("Threads", "1");
-        set_option_value("Minimum Split Depth", find_option("Minimum Split Depth")->default_value);
-    }
-    static void use_threads(int n) { set_option_value("Threads", std::to_string(n)); }
+    void TearDown() override { TestSettings = TestSearchSettings{}; }
+    static void use_threads(int n) { TestSettings.threads = n; }
 };
 
 TEST_F(ParallelSearch, OneThreadNeverSplitsAndHelpersSleep) {
@@ -153,14 +137,14 @@ TEST_F(ParallelSearch, HelpersSearchAndThenSleepAgain) {
     for (int t = 1; t < 4; t++) EXPECT_GT(thread_nodes(t), 0u) << t;
     for (int t = 4; t < MaxThreads; t++) EXPECT_EQ(thread_nodes(t), 0u) << t;
     EXPECT_TRUE(helpers_fall_asleep());
-    EXPECT_EQ(Threads[0].active_split_points.load(), 0);
-    EXPECT_EQ(Threads[0].split_point, nullptr);
+    EXPECT_EQ(Pool.Threads[0].active_split_points.load(), 0);
+    EXPECT_EQ(Pool.Threads[0].split_point, nullptr);
 }
 
 // Who may join whom, set up by hand while the helpers sleep.
 TEST_F(ParallelSearch, AvailabilityRules) {
     ASSERT_TRUE(helpers_fall_asleep());
-    int saved_threads = ActiveThreads;
+    int saved_threads = Pool.ActiveThreads;
     struct Case {
         int active_threads;
         bool idle;
@@ -178,39 +162,39 @@ TEST_F(ParallelSearch, AvailabilityRules) {
     const int s = 2, m = 1;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ActiveThreads = c.active_threads;
-        Threads[s].idle = c.idle;
-        Threads[s].active_split_points = c.owns_split_point ? 1 : 0;
-        SplitPoints[s][0].slaves[m] = c.master_works_for_it;
+        Pool.ActiveThreads = c.active_threads;
+        Pool.Threads[s].idle = c.idle;
+        Pool.Threads[s].active_split_points = c.owns_split_point ? 1 : 0;
+        Pool.SplitPoints[s][0].slaves[m] = c.master_works_for_it;
         EXPECT_EQ(thread_is_available(s, m), c.available);
         EXPECT_FALSE(thread_is_available(m, m));
     }
     // Only threads below the thread count are candidates.
-    ActiveThreads = 3;
-    for (int t = 0; t < MaxThreads; t++) Threads[t].idle = false;
-    Threads[0].active_split_points = 0;
-    Threads[5].idle = true;
-    Threads[5].active_split_points = 0;
+    Pool.ActiveThreads = 3;
+    for (int t = 0; t < MaxThreads; t++) Pool.Threads[t].idle = false;
+    Pool.Threads[0].active_split_points = 0;
+    Pool.Threads[5].idle = true;
+    Pool.Threads[5].active_split_points = 0;
     EXPECT_FALSE(idle_thread_exists(1));
-    Threads[0].idle = true;
+    Pool.Threads[0].idle = true;
     EXPECT_TRUE(idle_thread_exists(1));
     EXPECT_FALSE(idle_thread_exists(0));
 
-    Threads[0].idle = false;
+    Pool.Threads[0].idle = false;
     for (int t = 1; t < MaxThreads; t++) {
-        Threads[t].idle = true;
-        Threads[t].active_split_points = 0;
+        Pool.Threads[t].idle = true;
+        Pool.Threads[t].active_split_points = 0;
     }
-    SplitPoints[s][0].slaves[m] = false;
-    ActiveThreads = saved_threads;
+    Pool.SplitPoints[s][0].slaves[m] = false;
+    Pool.ActiveThreads = saved_threads;
 }
 
 TEST_F(ParallelSearch, AMasterWithEightSplitPointsDoesNotSplit) {
     ASSERT_TRUE(helpers_fall_asleep());
-    int saved_threads = ActiveThreads;
-    ActiveThreads = 2;
-    Threads[1].idle = true;
-    Threads[1].active_split_points = 0;
+    int saved_threads = Pool.ActiveThreads;
+    Pool.ActiveThreads = 2;
+    Pool.Threads[1].idle = true;
+    Pool.Threads[1].active_split_points = 0;
     ASSERT_TRUE(idle_thread_exists(0));
 
     Position pos = position_from(BenchmarkPositions[0]);
@@ -219,19 +203,19 @@ TEST_F(ParallelSearch, AMasterWithEightSplitPointsDoesNotSplit) {
     MoveSelector mp(pos, false, MoveNone, MoveNone, MoveNone, MoveNone, 12);
     Value alpha = 0, beta = 0, best = -ValueInfinite;
     int move_count = 1;
-    Threads[0].active_split_points = MaxActiveSplitPoints;
+    Pool.Threads[0].active_split_points = MaxActiveSplitPoints;
     EXPECT_FALSE(
         split(pos, ss, 2, alpha, beta, best, 12, move_count, mp, mp.check_candidates, 0, false));
     EXPECT_EQ(split_stats().splits, 0u);
     EXPECT_EQ(best, -ValueInfinite);
-    Threads[0].active_split_points = 0;
-    ActiveThreads = saved_threads;
+    Pool.Threads[0].active_split_points = 0;
+    Pool.ActiveThreads = saved_threads;
 }
 
 TEST_F(ParallelSearch, NoMoreThreadsAtASplitPointThanAllowed) {
     use_threads(8);
     for (int most : {4, 6}) {
-        set_option_value("Maximum Number of Threads per Split Point", std::to_string(most));
+        TestSettings.params.MaxThreadsPerSplitPoint = most;
         reset_split_stats();
         reset_search_memory();
         Position pos = position_from(BenchmarkPositions[4]);
@@ -254,16 +238,16 @@ TEST_F(ParallelSearch, NoMoreThreadsAtASplitPointThanAllowed) {
 TEST_F(ParallelSearch, SplitPointResultsGoBackToTheMaster) {
     const int threads = 4;
     use_threads(threads);
-    read_search_parameters();
-    int saved_threads = ActiveThreads;
-    ActiveThreads = threads;
+    Params = TestSettings.params;
+    int saved_threads = Pool.ActiveThreads;
+    Pool.ActiveThreads = threads;
     init_eval_tables(threads);
     ASSERT_TRUE(helpers_fall_asleep());
-    AbortSearch = false;
-    Iteration = 5;
-    RootMoveNumber = 2;
-    for (SearchThread &th : Threads) th.stop = false;
-    SearchIdle = false;
+    Signals.AbortSearch = false;
+    Signals.Iteration = 5;
+    Signals.RootMoveNumber = 2;
+    for (SearchThread &th : Pool.Threads) th.stop = false;
+    Signals.SearchIdle = false;
     wake_sleeping_threads();
 
     // White is a queen and two rooks up.
@@ -290,16 +274,16 @@ TEST_F(ParallelSearch, SplitPointResultsGoBackToTheMaster) {
                 EXPECT_GT(best, 1000);
             }
             EXPECT_TRUE(legal_move_text(pos, move_to_uci(ss[ply].pv[ply])));
-            EXPECT_FALSE(Threads[0].stop);
-            EXPECT_EQ(Threads[0].split_point, nullptr);
-            EXPECT_EQ(Threads[0].active_split_points.load(), 0);
-            EXPECT_EQ(SplitPoints[0][0].cpus.load(), 0);
-            for (int t = 0; t < MaxThreads; t++) EXPECT_FALSE(SplitPoints[0][0].slaves[t]);
+            EXPECT_FALSE(Pool.Threads[0].stop);
+            EXPECT_EQ(Pool.Threads[0].split_point, nullptr);
+            EXPECT_EQ(Pool.Threads[0].active_split_points.load(), 0);
+            EXPECT_EQ(Pool.SplitPoints[0][0].cpus.load(), 0);
+            for (int t = 0; t < MaxThreads; t++) EXPECT_FALSE(Pool.SplitPoints[0][0].slaves[t]);
         }
     }
-    SearchIdle = true;
+    Signals.SearchIdle = true;
     ASSERT_TRUE(helpers_fall_asleep());
-    ActiveThreads = saved_threads;
+    Pool.ActiveThreads = saved_threads;
     init_eval_tables(saved_threads);
 }
 
@@ -365,11 +349,10 @@ TEST_F(ParallelSearch, ManyShortSearchesStoppedAtRandom) {
     for (int i = 0; i < searches; i++) {
         int threads = 2 + int(rng() % 7);
         use_threads(threads);
-        set_option_value("Maximum Number of Threads per Split Point",
-                         std::to_string(4 + rng() % 5));
+        TestSettings.params.MaxThreadsPerSplitPoint = 4 + int(rng() % 5);
         const std::string &fen = fens[rng() % fens.size()];
         Position pos = position_from(fen);
-        ThinkLimits l;
+        SearchLimits l;
         int kind = int(rng() % 4);
         std::thread stopper;
         const char *what = "";
@@ -397,8 +380,9 @@ TEST_F(ParallelSearch, ManyShortSearchesStoppedAtRandom) {
         if (stopper.joinable()) stopper.join();
         drain_search_input();
         ASSERT_TRUE(legal_move_text(pos, best_move_text(lines))) << best_move_text(lines);
-        for (int t = 0; t < threads; t++) ASSERT_EQ(Threads[t].active_split_points.load(), 0) << t;
-        ASSERT_EQ(Threads[0].split_point, nullptr);
+        for (int t = 0; t < threads; t++)
+            ASSERT_EQ(Pool.Threads[t].active_split_points.load(), 0) << t;
+        ASSERT_EQ(Pool.Threads[0].split_point, nullptr);
     }
     SplitStats stats = split_stats();
     EXPECT_GT(stats.splits, 0u);
@@ -418,9 +402,9 @@ TEST_F(ParallelSearch, StopThreadsEndsEveryHelper) {
             ASSERT_TRUE(helpers_fall_asleep());
         }
         stop_threads();
-        for (int t = 1; t < MaxThreads; t++) EXPECT_FALSE(Threads[t].running) << t;
+        for (int t = 1; t < MaxThreads; t++) EXPECT_FALSE(Pool.Threads[t].running) << t;
         init_threads();
-        for (int t = 1; t < MaxThreads; t++) EXPECT_TRUE(Threads[t].running) << t;
+        for (int t = 1; t < MaxThreads; t++) EXPECT_TRUE(Pool.Threads[t].running) << t;
     }
     use_threads(3);
     Position pos = position_from(BenchmarkPositions[3]);

@@ -55,11 +55,11 @@ bool move_mates_within(Position pos, Move m, int n) {
 class SearchResults : public testing::Test {
 protected:
     void SetUp() override {
-        init_search_test_engine();
+        init_test_tables();
         reset_search_memory();
     }
-    static ThinkLimits depth(int d) {
-        ThinkLimits l;
+    static SearchLimits depth(int d) {
+        SearchLimits l;
         l.depth = d;
         return l;
     }
@@ -93,8 +93,8 @@ TEST_F(SearchResults, NoLegalMoveAtTheRoot) {
         EXPECT_EQ(last_score(lines), "") << "no line is ever printed";
     }
     // With the clock running, the mate-score rule ends it after iteration 6.
-    ThinkLimits clock;
-    clock.time = 600000;
+    SearchLimits clock;
+    clock.time[White] = clock.time[Black] = 600000;
     std::vector<std::string> lines =
         think_lines(position_from("7k/6Q1/6K1/8/8/8/8/8 b - - 0 1"), clock);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "info depth 6"), 1);
@@ -127,14 +127,14 @@ TEST_F(SearchResults, RepetitionDrawInsideTheTree) {
 TEST_F(SearchResults, OddLimitsStillAnswerWithALegalMove) {
     Position pos = position_from("r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - - 7 16");
     struct Case {
-        ThinkLimits limits;
+        SearchLimits limits;
         const char *what;
     } cases[5];
     cases[0].limits.nodes = 1, cases[0].what = "nodes 1";
     cases[1].limits.depth = 1, cases[1].what = "depth 1";
     cases[2].limits.depth = -3, cases[2].what = "depth -3";
     cases[3].limits.infinite = true, cases[3].limits.move_time = 1, cases[3].what = "movetime 1";
-    cases[4].limits.time = -500, cases[4].what = "negative clock";
+    cases[4].limits.time[Black] = -500, cases[4].what = "negative clock";
     for (const Case &c : cases) {
         std::vector<std::string> lines = think_lines(pos, c.limits);
         SCOPED_TRACE(c.what);
@@ -146,12 +146,63 @@ TEST_F(SearchResults, StopBeforeTheFirstRootMoveIsDoneStillAnswers) {
     Position pos = position_from("r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - - 7 16");
     // The node limit makes the very first node poll, which reads the stop.
     feed_search_input("stop");
-    ThinkLimits l;
+    SearchLimits l;
     l.nodes = 1;
     std::vector<std::string> lines = think_lines(pos, l);
     EXPECT_EQ(last_score(lines), "");
     EXPECT_NE(best_move_text(lines), "(none)");
     find_legal_move(pos, best_move_text(lines));
+}
+
+// What comes in while the search runs or waits decides whether it answers
+// and whether the program is to end.
+TEST_F(SearchResults, InputDuringTheSearchAndTheWait) {
+    // So few nodes that the search never polls before it waits.
+    Position small = position_from("4k3/8/8/8/8/8/8/4K2Q w - - 0 1");
+    Position large =
+        position_from("r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - - 7 16");
+    struct Case {
+        const char *what;
+        bool ponder, infinite;
+        int nodes;
+        const char *input;
+        SearchResult result;
+        bool answers;
+    } cases[] = {
+        {"quit in the ponder wait", true, false, 0, "quit", SearchResult::QuitRequested, false},
+        {"quit in the infinite wait", false, true, 0, "quit", SearchResult::QuitRequested, false},
+        {"stop in the infinite wait", false, true, 0, "stop", SearchResult::Done, true},
+        {"ponderhit in the ponder wait", true, false, 0, "ponderhit", SearchResult::Done, true},
+        // A node limit of 1 polls at the first node.
+        {"quit during the search", false, false, 1, "quit", SearchResult::QuitRequested, true},
+        {"stop during the search", false, false, 1, "stop", SearchResult::Done, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SearchLimits l;
+        l.ponder = c.ponder;
+        l.infinite = c.infinite;
+        l.nodes = c.nodes;
+        if (c.nodes == 0) l.depth = 1;
+        feed_search_input(c.input);
+        SearchResult result = SearchResult::Done;
+        std::vector<std::string> lines = think_lines(c.nodes ? large : small, l, &result);
+        drain_search_input();
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(best_move_text(lines) != "", c.answers);
+    }
+}
+
+TEST(ScoreText, CentipawnsAndMates) {
+    struct Case {
+        Value v;
+        const char *text;
+    } cases[] = {
+        {29999, "mate 1"},     {-29998, "mate -1"}, {29800, "mate 100"}, {29799, "cp 14607"},
+        {-29800, "mate -100"}, {0, "cp 0"},         {204, "cp 100"},     {-203, "cp -99"},
+        {29997, "mate 2"},     {-30000, "mate 0"},  {102, "cp 50"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(score_to_uci(c.v), c.text) << c.v;
 }
 
 // Drops the words that depend on the clock: the numbers after "time"

@@ -1,76 +1,102 @@
 #include "search_test_support.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <sstream>
 
-#include "core/notation.h"
+#include "eval/eval_params.h"
 #include "movegen/history.h"
-#include "movegen/movegen.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "search/tt.h"
-#include "uci/options.h"
-#include "uci/uci.h"
+
+TestSearchSettings TestSettings;
 
 namespace {
-int InputWriter = -1;
-}
 
-void init_search_test_engine() {
-    static const bool done = [] {
-        // Standard input becomes a pipe that stays open, so the search's
-        // polling never meets the end of input (which means "quit").
-        int fds[2];
-        if (pipe(fds) == 0) {
-            dup2(fds[0], 0);
-            InputWriter = fds[1];
+// Input comes from a queue the test fills, output goes to a list.
+class ScriptedHost : public SearchHost {
+public:
+    void feed(const std::string &line) {
+        std::lock_guard<std::mutex> guard(lock_);
+        input_.push_back(line);
+        arrived_.notify_all();
+    }
+    void drain() {
+        std::lock_guard<std::mutex> guard(lock_);
+        input_.clear();
+    }
+    std::vector<std::string> take_lines() {
+        std::lock_guard<std::mutex> guard(lock_);
+        std::vector<std::string> lines;
+        lines.swap(lines_);
+        return lines;
+    }
+
+    bool input_waiting() override {
+        std::lock_guard<std::mutex> guard(lock_);
+        return !input_.empty();
+    }
+    SearchCommand read_input() override {
+        std::unique_lock<std::mutex> guard(lock_);
+        return command(next_line(guard));
+    }
+    bool wait_for_stop_or_ponderhit() override {
+        std::unique_lock<std::mutex> guard(lock_);
+        for (;;) {
+            SearchCommand c = command(next_line(guard));
+            if (c != SearchCommand::None) return c == SearchCommand::Quit;
         }
-        init_engine_tables();
-        init_threads();
-        set_option_value("OwnBook", "false");
-        set_option_value("Hash", "16");
-        // One thread unless a test asks for more: node counts and lines
-        // are then the same from run to run.
-        set_option_value("Threads", "1");
-        return true;
-    }();
-    (void)done;
-}
+    }
+    void print_line(const std::string &line) override {
+        std::lock_guard<std::mutex> guard(lock_);
+        lines_.push_back(line);
+    }
+    void log_best_line(const Position &, int, int, uint64_t, Value, const Move *) override {}
+    void log_answer(const Position &, Move, Move) override {}
 
-namespace {
-struct EngineEnvironment : testing::Environment {
-    void SetUp() override { init_search_test_engine(); }
+private:
+    std::string next_line(std::unique_lock<std::mutex> &guard) {
+        arrived_.wait(guard, [this] { return !input_.empty(); });
+        std::string line = input_.front();
+        input_.pop_front();
+        return line;
+    }
+    static SearchCommand command(const std::string &line) {
+        if (line == "stop") return SearchCommand::Stop;
+        if (line == "quit") return SearchCommand::Quit;
+        if (line == "ponderhit") return SearchCommand::Ponderhit;
+        return SearchCommand::None;
+    }
+
+    std::mutex lock_;
+    std::condition_variable arrived_;
+    std::deque<std::string> input_;
+    std::vector<std::string> lines_;
 };
-[[maybe_unused]] testing::Environment *const Environment =
-    testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+ScriptedHost TestHost;
+
 }  // namespace
 
-void feed_search_input(const std::string &line) {
-    std::string text = line + "\n";
-    ASSERT_EQ(write(InputWriter, text.data(), text.size()), ssize_t(text.size()));
-}
+void feed_search_input(const std::string &line) { TestHost.feed(line); }
 
-std::vector<std::string> think_lines(const Position &pos, const ThinkLimits &limits) {
-    char path[] = "/tmp/vorpelt-think-XXXXXX";
-    int fd = mkstemp(path);
-    int saved = dup(1);
-    dup2(fd, 1);
+void drain_search_input() { TestHost.drain(); }
+
+std::vector<std::string> think_lines(const Position &pos, const SearchLimits &limits,
+                                     SearchResult *result) {
+    TestHost.take_lines();
     Position copy = pos;
-    Move no_moves[1] = {MoveNone};
-    think(copy, limits.infinite, false, limits.time, limits.increment, limits.moves_to_go,
-          limits.depth, limits.nodes, limits.move_time, no_moves);
-    dup2(saved, 1);
-    close(saved);
-    close(fd);
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    unlink(path);
-    return lines;
+    // One thread unless a test asks for more: node counts and lines are
+    // then the same from run to run.
+    set_eval_weights(EvalWeights{}, copy.side_to_move);
+    set_search_threads(TestSettings.threads);
+    SearchResult r = think(copy, limits, TestSettings.params, TestHost);
+    if (result) *result = r;
+    return TestHost.take_lines();
 }
 
 std::string last_score(const std::vector<std::string> &lines) {
@@ -100,19 +126,4 @@ std::string best_move_text(const std::vector<std::string> &lines) {
 void reset_search_memory() {
     tt_clear();
     clear_history();
-}
-
-Position position_from(const std::string &fen) {
-    Position pos;
-    EXPECT_TRUE(set_from_fen(pos, fen)) << fen;
-    return pos;
-}
-
-Move find_legal_move(const Position &pos, const std::string &uci) {
-    MoveListEntry list[MaxMoves];
-    int n = collect_legal_moves(pos, list);
-    for (int i = 0; i < n; i++)
-        if (move_to_uci(list[i].move) == uci) return list[i].move;
-    ADD_FAILURE() << uci << " is not legal in " << to_fen(pos);
-    return MoveNone;
 }

@@ -1,38 +1,45 @@
-// Shared set-up for the search tests: the engine's tables in start-up
-// order, a quiet standard input (so the search's input polling never
-// sees the end of input and quits) and a way to run one "go" in-process
-// and read back what it printed.
+// Shared set-up for the search tests: a scripted host in place of the
+// console and a way to run one search in-process and read back what it
+// printed (the tables come from support/test_init).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "core/position.h"
+#include "search/search.h"
+#include "support/fen.h"
+#include "support/legal_moves.h"
+#include "support/test_init.h"
 
-void init_search_test_engine();
+void init_test_tables();
 
-struct ThinkLimits {
-    bool infinite = false;
-    int time = 0, increment = 0, moves_to_go = 0;
-    int depth = 0, nodes = 0, move_time = 0;
+// What a front end would set before each search: the parameters, the
+// thread count (the hash table is 16 MB, the weights are the defaults).
+struct TestSearchSettings {
+    SearchParameters params;
+    int threads = 1;
 };
+extern TestSearchSettings TestSettings;
 
-// Runs think on a copy of pos and returns the lines it printed.
-std::vector<std::string> think_lines(const Position &pos, const ThinkLimits &limits);
+// Runs think on a copy of pos and returns the lines it printed (and in
+// result what it returned).
+std::vector<std::string> think_lines(const Position &pos, const SearchLimits &limits,
+                                     SearchResult *result = nullptr);
 
 // The last "info ... score ..." line's score text ("cp 12", "mate 2"),
 // the bestmove and ponder texts of the final line.
 std::string last_score(const std::vector<std::string> &lines);
 std::string best_move_text(const std::vector<std::string> &lines);
 
-// Queues a line on the search's standard input (read by its polling).
+// Queues a line of input for the search (read when it polls or waits);
+// "stop", "quit" and "ponderhit" mean what they mean to the engine.
 void feed_search_input(const std::string &line);
+// Throws away input that arrived after the search it was meant for.
+void drain_search_input();
 
 // Forgets everything learnt by earlier searches (hash table, history).
 void reset_search_memory();
-
-Position position_from(const std::string &fen);
-Move find_legal_move(const Position &pos, const std::string &uci);
 
 // Short forced mates: the side to move mates in `moves` moves.
 struct MateCase {

@@ -14,7 +14,7 @@ Key key_in_cluster(int n) { return (Key(n + 1) << 40) | 0x1234; }
 class TranspositionTable : public testing::Test {
 protected:
     void SetUp() override {
-        init_search_test_engine();
+        init_test_tables();
         tt_set_size(4);
         tt_clear();
         tt_new_search();

@@ -14,7 +14,8 @@
 
 #include "core/notation.h"
 #include "movegen/movegen.h"
-#include "uci/front_end_init.h"
+#include "support/fen.h"
+#include "support/test_init.h"
 #include "uci/options.h"
 #include "uci/polyglot_random.h"
 
@@ -23,16 +24,10 @@ namespace {
 const char *const StartPositionFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr Key StartPositionKey = 0x463b96181691fc9cull;
 
-Position from_fen(const std::string &fen) {
-    Position pos;
-    EXPECT_TRUE(set_from_fen(pos, fen)) << fen;
-    return pos;
-}
-
 // Plays UCI move tokens through the engine's own move making, so the
 // en-passant square follows the engine's rule.
 Position after_moves(const std::string &fen, const std::vector<std::string> &tokens) {
-    Position pos = from_fen(fen);
+    Position pos = position_from(fen);
     for (const std::string &token : tokens) {
         MoveListEntry moves[MaxMoves];
         int count = collect_legal_moves(pos, moves);
@@ -98,11 +93,11 @@ std::vector<PublishedKey> published_keys() {
 
 class BookKeyTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_front_end_tables(); }
+    static void SetUpTestSuite() { init_test_tables(); }
 };
 
 TEST_F(BookKeyTest, StartPosition) {
-    EXPECT_EQ(book_key(from_fen(StartPositionFen)), StartPositionKey);
+    EXPECT_EQ(book_key(position_from(StartPositionFen)), StartPositionKey);
 }
 
 TEST_F(BookKeyTest, PublishedPositionsFromFen) {
@@ -110,7 +105,7 @@ TEST_F(BookKeyTest, PublishedPositionsFromFen) {
     ASSERT_GE(rows.size(), 9u);
     for (const PublishedKey &row : rows) {
         SCOPED_TRACE(row.fen);
-        EXPECT_EQ(book_key(from_fen(row.fen)), row.key);
+        EXPECT_EQ(book_key(position_from(row.fen)), row.key);
     }
 }
 
@@ -178,7 +173,7 @@ std::vector<Record> filler(int count, Key first) {
 
 class BookFileTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_front_end_tables(); }
+    static void SetUpTestSuite() { init_test_tables(); }
 
     void SetUp() override {
         std::string pattern = ::testing::TempDir() + "vorpelt_book_XXXXXX";
@@ -186,7 +181,7 @@ protected:
         buffer.push_back('\0');
         ASSERT_NE(mkdtemp(buffer.data()), nullptr);
         dir = buffer.data();
-        start = from_fen(StartPositionFen);
+        start = position_from(StartPositionFen);
     }
 
     void TearDown() override {
@@ -272,7 +267,7 @@ TEST_F(BookFileTest, FindKeyReturnsFirstRecordOfTheKey) {
 }
 
 TEST_F(BookFileTest, PromotionRecordIsNeverPlayed) {
-    Position pos = from_fen("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
+    Position pos = position_from("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
     Book.open(write_book("promotion.bin", {{book_key(pos), book_move(B7, B8, 4), 1}}));
     ASSERT_TRUE(Book.is_open());
     for (int i = 0; i < 10; ++i) EXPECT_EQ(Book.get_move(pos), MoveNone);
@@ -294,7 +289,7 @@ TEST_F(BookFileTest, CastlingRecordsGiveTheCastlingMoves) {
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.fen << " " << square_name(c.from) << square_name(c.to));
-        Position pos = from_fen(c.fen);
+        Position pos = position_from(c.fen);
         Book.open(write_book("castle" + std::to_string(n++) + ".bin",
                              {{book_key(pos), book_move(c.from, c.to), 1}}));
         Move m = Book.get_move(pos);

@@ -6,16 +6,11 @@
 #include <vector>
 
 #include "core/queries.h"
-#include "front_end_init.h"
+#include "support/fen.h"
+#include "support/test_init.h"
 #include "uci/uci.h"
 
 namespace {
-
-Position from_fen(const std::string &fen) {
-    Position pos{};
-    EXPECT_TRUE(set_from_fen(pos, fen)) << fen;
-    return pos;
-}
 
 void position_command(const std::string &line) {
     LineTokenizer tokens(line);
@@ -50,7 +45,7 @@ void expect_same_position(const Position &a, const Position &b) {
 class Commands : public ::testing::Test {
 protected:
     void SetUp() override {
-        init_front_end_tables();
+        init_test_tables();
         set_from_fen(RootPosition, StartFen);
     }
 };
@@ -102,17 +97,17 @@ TEST_F(Commands, MoveTokensInCoordinateNotation) {
         {en_passant, "e5d6", encode_move(E5, D6)},
     };
     for (const Case &c : cases) {
-        Position pos = from_fen(c.fen);
+        Position pos = position_from(c.fen);
         EXPECT_EQ(move_from_uci(pos, c.token), c.move) << c.fen << "  " << c.token;
     }
 }
 
 TEST_F(Commands, LegalMoveTokensOnly) {
-    Position start = from_fen(StartFen);
+    Position start = position_from(StartFen);
     EXPECT_EQ(legal_move_from_uci(start, "e2e4"), encode_move(E2, E4));
     for (const char *token : {"e2e5", "e2e4q", "e1g1", "a1a3", "e7e5", "h8h8", "zzzz"})
         EXPECT_EQ(legal_move_from_uci(start, token), MoveNone) << token;
-    Position promotion = from_fen("1n6/P7/8/8/8/8/k6K/8 w - - 0 1");
+    Position promotion = position_from("1n6/P7/8/8/8/8/k6K/8 w - - 0 1");
     EXPECT_EQ(legal_move_from_uci(promotion, "a7a8"), MoveNone);
     EXPECT_EQ(legal_move_from_uci(promotion, "a7b8q"), encode_promotion(A7, B8, Queen));
 }
@@ -153,7 +148,7 @@ TEST_F(Commands, PositionPlaysMovesFromStartOrFen) {
     for (const Case &c : cases) {
         set_from_fen(RootPosition, "8/8/8/3k4/8/3K4/8/8 w - - 0 1");
         position_command(c.command);
-        expect_same_position(RootPosition, from_fen(c.fen));
+        expect_same_position(RootPosition, position_from(c.fen));
         EXPECT_TRUE(is_consistent(RootPosition)) << c.command;
     }
 }
@@ -180,7 +175,7 @@ TEST_F(Commands, PositionWithoutANewPositionKeepsTheOldOne) {
     for (const Case &c : cases) {
         set_from_fen(RootPosition, previous);
         position_command(c.command);
-        expect_same_position(RootPosition, from_fen(c.fen));
+        expect_same_position(RootPosition, position_from(c.fen));
     }
 }
 
@@ -303,10 +298,10 @@ TEST_F(Commands, SearchMovesListNeverOverflows) {
 }
 
 TEST_F(Commands, SearchMovesAreReadInTheGivenPosition) {
-    Position pos = from_fen("4k3/8/8/8/8/8/4p3/4K3 b - - 0 1");
+    Position pos = position_from("4k3/8/8/8/8/8/4p3/4K3 b - - 0 1");
     GoParameters go = go_command("searchmoves e2e1q e2f1n e8d8", pos);
     EXPECT_EQ(search_moves(go), (std::vector<Move>{encode_move(E8, D8)}));
-    Position promote = from_fen("4k3/8/8/8/8/8/3p4/7K b - - 0 1");
+    Position promote = position_from("4k3/8/8/8/8/8/3p4/7K b - - 0 1");
     go = go_command("searchmoves d2d1q d2d1 d2d1n", promote);
     EXPECT_EQ(search_moves(go), (std::vector<Move>{encode_promotion(D2, D1, Queen),
                                                    encode_promotion(D2, D1, Knight)}));

@@ -14,8 +14,8 @@
 #include "core/notation.h"
 #include "core/position.h"
 #include "engine_process.h"
-#include "front_end_init.h"
 #include "movegen/movegen.h"
+#include "support/test_init.h"
 #include "uci/bench.h"
 
 namespace {
@@ -27,7 +27,7 @@ bool starts_with(const std::string &line, const std::string &prefix) {
 }
 
 bool legal_in(const std::string &fen, const std::string &move) {
-    init_front_end_tables();
+    init_test_tables();
     Position pos;
     if (!set_from_fen(pos, fen)) return false;
     MoveListEntry list[MaxMoves];

@@ -7,14 +7,14 @@
 #include <sstream>
 #include <vector>
 
-#include "front_end_init.h"
 #include "search/search.h"
+#include "support/test_init.h"
 #include "uci/uci.h"
 
 namespace {
 
 Position start_position() {
-    init_front_end_tables();
+    init_test_tables();
     Position pos{};
     EXPECT_TRUE(set_from_fen(pos, StartFen));
     return pos;
@@ -62,10 +62,8 @@ TEST(SearchLogText, Times) {
 TEST(SearchLogText, VariationLineFields) {
     Position pos = start_position();
     const Move pv[] = {encode_move(E2, E4), encode_move(E7, E5), MoveNone};
-    Iteration = 7;
-    EXPECT_EQ(format_log_line(pos, 75000, 1234567, 102, pv),
+    EXPECT_EQ(format_log_line(pos, 7, 75000, 1234567, 102, pv),
               " 7     +0.50   01:15    1234k e4 e5 ");
-    Iteration = 12;
     struct Case {
         uint64_t nodes;
         const char *field;
@@ -74,7 +72,7 @@ TEST(SearchLogText, VariationLineFields) {
         {999999999, " 999999k"}, {1000000000, "   1000M"}, {123456789012ULL, " 123456M"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(format_log_line(pos, 3725000, c.nodes, -29998, pv),
+        EXPECT_EQ(format_log_line(pos, 12, 3725000, c.nodes, -29998, pv),
                   std::string("12       -#1 1:02:05 ") + c.field + " e4 e5 ")
             << c.nodes;
 }

@@ -17,8 +17,8 @@
 #include "core/position.h"
 #include "core/queries.h"
 #include "engine_process.h"
-#include "front_end_init.h"
 #include "movegen/movegen.h"
+#include "support/test_init.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ Move legal_move_named(const Position &pos, const std::string &text) {
 }
 
 bool legal_in(const std::string &fen, const std::string &move) {
-    init_front_end_tables();
+    init_test_tables();
     Position pos;
     set_from_fen(pos, fen);
     return legal_move_named(pos, move) != MoveNone;
@@ -224,7 +224,7 @@ TEST(SearchProtocol, StopRightAfterGoStillAnswersWithAMove) {
 TEST(SearchProtocol, MultiPVWithFewerMovesThanLines) {
     // Black has exactly two legal moves, Kg8 and Kh7.
     const std::string two = "7k/8/5K2/8/8/8/8/R7 b - - 0 1";
-    init_front_end_tables();
+    init_test_tables();
     Position pos;
     MoveListEntry list[MaxMoves];
     set_from_fen(pos, two);
@@ -244,7 +244,7 @@ TEST(SearchProtocol, MultiPVWithFewerMovesThanLines) {
 }
 
 TEST(SearchProtocol, GameClockIsNeverExceeded) {
-    init_front_end_tables();
+    init_test_tables();
     Session s;
     Position pos;
     set_from_fen(pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
@@ -272,7 +272,7 @@ TEST(SearchProtocol, GameClockIsNeverExceeded) {
 }
 
 TEST(SearchProtocol, SelfPlayGamesStayLegal) {
-    init_front_end_tables();
+    init_test_tables();
     const char *starts[] = {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
         "r3k2r/pppq1ppp/2npbn2/4p3/4P3/2NPBN2/PPPQ1PPP/R3K2R w KQkq - 0 1",

@@ -1,6 +1,6 @@
 #include "tools/match/pgn.h"
 
-#include "core/notation.h"
+#include "movegen/san.h"
 
 namespace {
 

@@ -9,14 +9,16 @@
 #include "core/notation.h"
 #include "movegen/history.h"
 #include "movegen/movegen.h"
-#include "search_test_support.h"
+#include "support/fen.h"
+#include "support/legal_moves.h"
+#include "support/test_init.h"
 
 namespace {
 
 class MoveSelection : public testing::Test {
 protected:
     void SetUp() override {
-        init_search_test_engine();
+        init_test_tables();
         clear_history();
     }
     void TearDown() override { clear_history(); }
@@ -47,7 +49,7 @@ protected:
 };
 
 TEST(PhaseTable, SequencesAndStartPositions) {
-    init_search_test_engine();
+    init_test_tables();
     const int expected[PhaseTableSize] = {0, 1, 2, 6, 3, 10, 7, 10, 8, 9, 10, 8, 10};
     for (int i = 0; i < PhaseTableSize; i++) EXPECT_EQ(PhaseTable[i], expected[i]) << i;
     EXPECT_EQ(MainSearchStart, -1);

@@ -1,14 +1,18 @@
 // Input handling while a search runs, with standard input and output
 // replaced by pipes inside the test process.
-#include "uci/search_input.h"
+#include "uci/console_host.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/console.h"
 #include "search/search.h"
 
 namespace {
+
+// What the search does with a line read while it runs.
+void handle_search_input() { apply_search_command(read_search_input()); }
 
 class SearchInput : public ::testing::Test {
 protected:
@@ -22,7 +26,7 @@ protected:
         ::dup2(fds[0], 0);
         ::close(fds[0]);
         feed_fd = fds[1];
-        AbortSearch = PonderSearch = QuitRequested = false;
+        Signals.AbortSearch = Signals.PonderSearch = Signals.QuitRequested = false;
     }
 
     void TearDown() override {
@@ -49,7 +53,7 @@ protected:
     // Runs handle_search_input on one fed line; returns what it printed.
     std::string handle(const std::string &text) {
         feed(text);
-        EXPECT_NE(input_available(), 0);
+        EXPECT_TRUE(input_waiting());
         int out[2];
         EXPECT_EQ(::pipe2(out, O_NONBLOCK), 0);
         int saved_stdout = ::dup(1);
@@ -71,7 +75,7 @@ struct Flags {
 
 }  // namespace
 
-TEST_F(SearchInput, NothingWaitingWhileThePipeIsEmpty) { EXPECT_EQ(input_available(), 0); }
+TEST_F(SearchInput, NothingWaitingWhileThePipeIsEmpty) { EXPECT_FALSE(input_waiting()); }
 
 TEST_F(SearchInput, LeadingLettersDecide) {
     struct Case {
@@ -90,48 +94,48 @@ TEST_F(SearchInput, LeadingLettersDecide) {
         {"\n", {false, true, false}},
     };
     for (const Case &c : cases) {
-        AbortSearch = QuitRequested = false;
-        PonderSearch = true;
+        Signals.AbortSearch = Signals.QuitRequested = false;
+        Signals.PonderSearch = true;
         EXPECT_EQ(handle(c.line), "") << c.line;
-        EXPECT_EQ(AbortSearch.load(), c.after.abort) << c.line;
-        EXPECT_EQ(PonderSearch.load(), c.after.ponder) << c.line;
-        EXPECT_EQ(QuitRequested.load(), c.after.quit) << c.line;
+        EXPECT_EQ(Signals.AbortSearch.load(), c.after.abort) << c.line;
+        EXPECT_EQ(Signals.PonderSearch.load(), c.after.ponder) << c.line;
+        EXPECT_EQ(Signals.QuitRequested.load(), c.after.quit) << c.line;
     }
-    EXPECT_EQ(input_available(), 0);
+    EXPECT_FALSE(input_waiting());
 }
 
 TEST_F(SearchInput, PonderhitEndsPonderingWithoutStopping) {
-    Iteration = 0;
-    PonderSearch = true;
+    Signals.Iteration = 0;
+    Signals.PonderSearch = true;
     EXPECT_EQ(handle("ponderhit\n"), "");
-    EXPECT_FALSE(PonderSearch.load());
-    EXPECT_FALSE(AbortSearch.load());
+    EXPECT_FALSE(Signals.PonderSearch.load());
+    EXPECT_FALSE(Signals.AbortSearch.load());
 }
 
 TEST_F(SearchInput, IsreadyIsAnsweredAtOnce) {
     EXPECT_EQ(handle("isready\n"), "readyok\n");
     EXPECT_EQ(handle("  isready \r\n"), "readyok\n");
     EXPECT_EQ(handle("isreadyx\n"), "");
-    EXPECT_FALSE(AbortSearch.load());
+    EXPECT_FALSE(Signals.AbortSearch.load());
 }
 
 TEST_F(SearchInput, LongLinesArriveInPieces) {
     // 254 characters of junk, then "stop" as the next piece.
     feed(std::string(254, 'x') + "stop\n");
     handle_search_input();
-    EXPECT_FALSE(AbortSearch.load());
-    EXPECT_NE(input_available(), 0);
+    EXPECT_FALSE(Signals.AbortSearch.load());
+    EXPECT_TRUE(input_waiting());
     handle_search_input();
-    EXPECT_TRUE(AbortSearch.load());
-    EXPECT_EQ(input_available(), 0);
+    EXPECT_TRUE(Signals.AbortSearch.load());
+    EXPECT_FALSE(input_waiting());
 }
 
 TEST_F(SearchInput, PartialLineWaitsForItsEnd) {
     EXPECT_EQ(handle("isready\nsto"), "readyok\n");
     // "sto" is buffered but reading it now would block the search.
-    EXPECT_EQ(input_available(), 0);
+    EXPECT_FALSE(input_waiting());
     EXPECT_EQ(handle("p\n"), "");
-    EXPECT_TRUE(AbortSearch.load());
+    EXPECT_TRUE(Signals.AbortSearch.load());
 }
 
 TEST_F(SearchInput, EndOfInputCountsAsQuit) {
@@ -139,9 +143,12 @@ TEST_F(SearchInput, EndOfInputCountsAsQuit) {
     feed_and_close("");
     EXPECT_EXIT(
         {
-            bool waiting = input_available() != 0;
+            bool waiting = input_waiting();
             handle_search_input();
-            std::_Exit(waiting && AbortSearch && QuitRequested && !PonderSearch ? 3 : 4);
+            std::_Exit(waiting && Signals.AbortSearch && Signals.QuitRequested &&
+                               !Signals.PonderSearch
+                           ? 3
+                           : 4);
         },
         ::testing::ExitedWithCode(3), "");
 }
@@ -149,7 +156,7 @@ TEST_F(SearchInput, EndOfInputCountsAsQuit) {
 TEST_F(SearchInput, WaitEndsOnlyAtExactStopOrPonderhit) {
     struct Case {
         const char *input;
-        int status;  // 7: returned; 0: the engine quit
+        int status;  // 7: "stop" or "ponderhit"; 0: "quit"
         const char *printed;
     } cases[] = {
         {"stop \n stop\nisready\nponderhit \nstop\nquit\n", 7, "^readyok\n$"},
@@ -162,8 +169,7 @@ TEST_F(SearchInput, WaitEndsOnlyAtExactStopOrPonderhit) {
         EXPECT_EXIT(
             {
                 ::dup2(2, 1);  // what it prints goes where the test can see it
-                wait_for_stop_or_ponderhit();
-                std::_Exit(7);
+                std::_Exit(wait_for_stop_or_ponderhit() ? 0 : 7);
             },
             ::testing::ExitedWithCode(c.status), c.printed)
             << c.input;

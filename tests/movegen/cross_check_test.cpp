@@ -306,7 +306,7 @@ struct WalkCase {
 };
 
 TEST(CrossCheck, EveryNodeOfSmallTrees) {
-    init_core_tables();
+    init_test_tables();
     const WalkCase cases[] = {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 3},
         {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 2},
@@ -364,7 +364,7 @@ void check_foreign_words(const Position &pos, const MoveSet &foreign, std::mt199
 }
 
 TEST(CrossCheck, RandomGames) {
-    init_core_tables();
+    init_test_tables();
     std::mt19937 rng(20240611);
     MoveSet recent;  // legal moves of earlier positions
     int positions = 0;
@@ -385,7 +385,7 @@ TEST(CrossCheck, RandomGames) {
 // Random games must reach every special kind of move, or the checks
 // above would miss them.
 TEST(CrossCheck, RandomGamesCoverSpecialMoves) {
-    init_core_tables();
+    init_test_tables();
     int castles = 0, chess960_castles = 0, en_passant = 0, under_promotions = 0, checks = 0;
     random_games::play_random_games(3, 160, 7, [&](const Position &pos) {
         MoveListEntry list[MaxMoves];

@@ -1,11 +1,13 @@
 #include "core/kpk.h"
 
-#include "eval_test_support.h"
+#include <gtest/gtest.h>
+
+#include "support/test_init.h"
 
 namespace {
 
 TEST(KpkBitbase, FinalClassificationCounts) {
-    const KpkBuildCounts &c = init_eval_test_tables();
+    const KpkBuildCounts &c = startup_kpk_counts();
     EXPECT_EQ(c.win_white_to_move, 62480);
     EXPECT_EQ(c.win_black_to_move, 48802);
     EXPECT_EQ(c.draw, 36568);
@@ -14,7 +16,7 @@ TEST(KpkBitbase, FinalClassificationCounts) {
 }
 
 TEST(KpkBitbase, RebuildingGivesTheSameTable) {
-    init_eval_test_tables();
+    init_test_tables();
     KpkBuildCounts again = build_kpk_bitbase();
     EXPECT_EQ(again.win_white_to_move, 62480);
     EXPECT_EQ(again.undecided, 17826);
@@ -28,7 +30,7 @@ struct KpkCase {
 };
 
 TEST(KpkBitbase, KnownPositions) {
-    init_eval_test_tables();
+    init_test_tables();
     const KpkCase cases[] = {
         {D6, D5, D8, White, true},  {D6, D5, D8, Black, true},
         {D5, D4, D7, White, false},  // opposition: a draw
@@ -44,14 +46,14 @@ TEST(KpkBitbase, KnownPositions) {
 }
 
 TEST(KpkBitbase, ImpossiblePositionsAreNoWin) {
-    init_eval_test_tables();
+    init_test_tables();
     EXPECT_FALSE(kpk_probe(D5, D4, D6, White));  // kings adjacent
     EXPECT_FALSE(kpk_probe(D5, D4, D4, White));  // king on the pawn
     EXPECT_FALSE(kpk_probe(A1, C4, D5, White));  // Black in check with White to move
 }
 
 TEST(KpkBitbase, ProbeOutsideTheTableIsNoWin) {
-    init_eval_test_tables();
+    init_test_tables();
     EXPECT_FALSE(kpk_probe(A1, E4, H8, White));  // e-h files are mirrored by callers
     EXPECT_FALSE(kpk_probe(A1, D1, H8, White));  // no pawn on the first rank
     EXPECT_FALSE(kpk_probe(A1, D8, H8, White));  // nor on the last

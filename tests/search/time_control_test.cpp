@@ -1,10 +1,8 @@
-#include "search/driver.h"
+#include "search/time_control.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-
-#include "search/search.h"
 
 namespace {
 
@@ -60,70 +58,6 @@ TEST(TimeAllocation, ExtremeClocksDoNotOverflow) {
     EXPECT_LE(negative.maximum, 0);
     TimePlan odd = allocate_time(60000, -3000, -4, false);
     EXPECT_LE(odd.maximum, 59950);
-}
-
-TEST(ScoreText, CentipawnsAndMates) {
-    struct Case {
-        Value v;
-        const char *text;
-    } cases[] = {
-        {29999, "mate 1"},     {-29998, "mate -1"}, {29800, "mate 100"}, {29799, "cp 14607"},
-        {-29800, "mate -100"}, {0, "cp 0"},         {204, "cp 100"},     {-203, "cp -99"},
-        {29997, "mate 2"},     {-30000, "mate 0"},  {102, "cp 50"},
-    };
-    for (const Case &c : cases) EXPECT_EQ(score_to_uci(c.v), c.text) << c.v;
-}
-
-RootMove root_move(Move m, Value score, uint64_t nodes) {
-    RootMove r{};
-    r.move = m;
-    r.score = score;
-    r.nodes = nodes;
-    r.pv[0] = m;
-    r.pv[1] = MoveNone;
-    return r;
-}
-
-TEST(RootMoves, SortByScoreThenNodes) {
-    static RootMoveTable rm;
-    rm.count = 5;
-    rm.moves[0] = root_move(1, 10, 100);
-    rm.moves[1] = root_move(2, 50, 5);
-    rm.moves[2] = root_move(3, 10, 300);
-    rm.moves[3] = root_move(4, 10, 300);
-    rm.moves[4] = root_move(5, -20, 1000);
-    sort_root_moves(rm);
-    // Equal score and equal nodes: the later move goes in front.
-    Move expected[5] = {2, 4, 3, 1, 5};
-    for (int i = 0; i < 5; i++) EXPECT_EQ(rm.moves[i].move, expected[i]) << i;
-    EXPECT_EQ(rm.moves[0].pv[0], 2) << "the line travels with its move";
-}
-
-TEST(RootMoves, MultiPVSortIsStableAndPartial) {
-    static RootMoveTable rm;
-    rm.count = 4;
-    rm.moves[0] = root_move(1, 10, 0);
-    rm.moves[1] = root_move(2, 30, 0);
-    rm.moves[2] = root_move(3, 30, 0);
-    rm.moves[3] = root_move(4, 90, 0);
-    sort_multipv_moves(rm, 2);
-    Move expected[4] = {2, 3, 1, 4};
-    for (int i = 0; i < 4; i++) EXPECT_EQ(rm.moves[i].move, expected[i]) << i;
-}
-
-TEST(RootMoves, EasyMove) {
-    static RootMoveTable rm;
-    rm.count = 0;
-    EXPECT_EQ(find_easy_move(rm), MoveNone);
-    rm.count = 1;
-    rm.moves[0] = root_move(7, -500, 0);
-    EXPECT_EQ(find_easy_move(rm), 7);
-    rm.count = 3;
-    rm.moves[1] = root_move(8, -1013, 0);
-    rm.moves[2] = root_move(9, -2000, 0);
-    EXPECT_EQ(find_easy_move(rm), 7);
-    rm.moves[1].score = -1012;  // only 512 below
-    EXPECT_EQ(find_easy_move(rm), MoveNone);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ struct PerftCase {
 void PrintTo(const PerftCase &c, std::ostream *os) { *os << c.fen << " depth " << c.depth; }
 
 void check_counts(const PerftCase &c) {
-    init_core_tables();
+    init_test_tables();
     Position pos;
     ASSERT_TRUE(set_from_fen(pos, c.fen)) << c.fen;
     const std::string fen = to_fen(pos);

@@ -10,16 +10,10 @@
 
 #include "core/notation.h"
 #include "core/queries.h"
+#include "support/fen.h"
 #include "support/test_init.h"
 
 namespace {
-
-Position position_from(const std::string &fen) {
-    init_core_tables();
-    Position pos;
-    EXPECT_TRUE(set_from_fen(pos, fen)) << fen;
-    return pos;
-}
 
 // Castling prints as king to rook square so that the rook is visible.
 std::string uci(Move m) {

@@ -1,4 +1,5 @@
-// The search driver's pieces: root move table, time plan and polling.
+// The moves at the root: their scores, lines and node counts from
+// iteration to iteration.
 #pragma once
 
 #include <cstdint>
@@ -21,19 +22,14 @@ struct RootMoveTable {
     int count;
 };
 
-struct TimePlan {
-    int target;
-    int maximum;
-};
-
-// Planned and hard time for one move from the clock (time, increment,
-// moves to go), never more than the clock holds.
-TimePlan allocate_time(int time, int increment, int moves_to_go, bool pondering_enabled);
-
+// Every legal move (or those of search_moves, ended by MoveNone, when it
+// names any), scored by a quiescence search and sorted.
 void init_root_moves(Position &pos, RootMoveTable &rm, const Move *search_moves);
+// By score, equal scores by nodes (the later of two equals goes first).
 void sort_root_moves(RootMoveTable &rm);
+// Moves 0..n by score, equals keeping their order.
 void sort_multipv_moves(RootMoveTable &rm, int n);
+// The only move, or one far better than all others; else MoveNone.
 Move find_easy_move(const RootMoveTable &rm);
+// Stores the line in the hash table so the next iteration tries it first.
 void insert_pv_in_tt(const Position &pos, const Move *line);
-void poll();
-bool any_thread_failing_low_at_root();

@@ -1,0 +1,297 @@
+#include "search/tree.h"
+
+#include <algorithm>
+
+#include "core/queries.h"
+#include "eval/evaluate.h"
+#include "movegen/history.h"
+#include "movegen/move_selector.h"
+#include "search/qsearch.h"
+#include "search/thread.h"
+#include "search/tt.h"
+
+namespace {
+
+constexpr std::memory_order Relaxed = std::memory_order_relaxed;
+
+// Null move: R = 4 plies; verified when at least 6 plies remain.
+constexpr Depth NullMoveReduction = 8;
+constexpr Depth NullVerificationDepth = 12;
+constexpr Depth NullVerificationReduction = 10;
+constexpr Value NullMoveMargin = 768;
+// Internal iterative deepening at PV nodes without a stored move.
+constexpr Depth IidDepth = 10;
+constexpr Depth IidReduction = 4;
+constexpr Depth FutilityDepth = 12;
+
+bool is_quiet(const Position &pos, Move m) {
+    return is_empty(pos, move_to(m)) && move_promotion(m) == NoPieceType && !is_en_passant(m);
+}
+
+// A quiet cut-off: the quiet moves tried before it failed, it succeeded.
+void record_cutoff(const Position &pos, PlyState &s, Move m, const Move *searched, int count,
+                   Depth depth) {
+    if (m == MoveNone || !is_quiet(pos, m)) return;
+    for (int i = 0; i < count - 1; i++)
+        if (is_quiet(pos, searched[i]))
+            history_failure(pos.board[move_from(searched[i])], move_to(searched[i]));
+    history_success(pos.board[move_from(m)], move_to(m), depth);
+    update_killers(s, m);
+}
+
+bool may_split(int thread, Depth depth) {
+    return depth >= Params.MinimumSplitDepth && Signals.Iteration.load(Relaxed) <= 99 &&
+           idle_thread_exists(thread) && !Signals.AbortSearch.load(Relaxed) &&
+           !thread_should_stop(thread, false);
+}
+
+Value static_eval(const Position &pos, int thread) {
+    EvalState ei;
+    return evaluate(pos, ei, thread);
+}
+
+}  // namespace
+
+bool node_must_stop(int thread) {
+    return Signals.AbortSearch.load(Relaxed) || Pool.Threads[thread].stop.load(Relaxed) ||
+           (Pool.ActiveThreads > 2 && thread_should_stop(thread, true));
+}
+
+bool thread_must_leave_loop(int thread) {
+    return Pool.Threads[thread].stop.load(Relaxed) ||
+           (Pool.ActiveThreads > 2 && thread_should_stop(thread, true));
+}
+
+Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth, int ply,
+                int thread) {
+    // Node entry: stopped, out of depth, drawn or at the ply limit.
+    if (node_must_stop(thread)) return 0;
+    if (depth < OnePly) return qsearch(pos, ss, alpha, beta, 0, ply, thread);
+    init_node(ss, ply, thread);
+    if (is_drawn(pos)) return ValueDraw;
+    if (ply >= MaxPly - 1) return static_eval(pos, thread);
+
+    // Mate-distance pruning.
+    Value old_alpha = alpha;
+    alpha = std::max(alpha, mated_in(ply));
+    beta = std::min(beta, mate_in(ply + 1));
+    if (alpha >= beta) return alpha;
+
+    // The stored move, or one found by a shallower search (internal
+    // iterative deepening).
+    TTEntryData tte;
+    Move tt_move = tt_retrieve(pos.key, tte) ? tte.move : MoveNone;
+    if (tt_move == MoveNone && depth >= IidDepth) {
+        search_pv(pos, ss, alpha, beta, depth - IidReduction, ply, thread);
+        tt_move = ss[ply].pv[ply];
+    }
+
+    // The move selector, and whether the opponent threatens mate.
+    PlyState &s = ss[ply];
+    MoveSelector mp(pos, true, tt_move, s.mate_killer, s.killer1, s.killer2, depth);
+    Bitboard candidates = mp.check_candidates;
+    bool check = in_check(pos);
+    bool mate_threat =
+        Params.MateThreatExtension[1] > 0 && has_mate_threat(pos, opposite(pos.side_to_move));
+    Value best_value = -ValueInfinite;
+    int move_count = 0;
+    Move searched[MaxMoves];
+
+    // The move loop: the first move with the open window, the others with
+    // zero windows first; the remaining moves may go to a split point.
+    while (alpha < beta) {
+        if (thread_must_leave_loop(thread)) break;
+        Move move = mp.next_move();
+        if (move == MoveNone) break;
+
+        bool single_reply = check && mp.move_count == 1;
+        MoveFacts f = examine_move(pos, move, true, depth, candidates, single_reply, mate_threat);
+        searched[move_count++] = move;
+        s.current_move = move;
+
+        UndoState u;
+        make_move(pos, move, u, candidates);
+        if (f.new_depth >= OnePly) tt_prefetch(pos.key);
+        Value value;
+        if (move_count == 1) {
+            value = -search_pv(pos, ss, -beta, -alpha, f.new_depth, ply + 1, thread);
+        } else {
+            bool reduce = may_reduce(s, move, f, depth, move_count, true);
+            value = search_later_pv_move(
+                pos, ss, ply, beta, f.new_depth, reduce, [alpha] { return alpha; }, thread);
+        }
+        unmake_move(pos, move, u);
+
+        if (value > best_value) {
+            best_value = value;
+            if (value > alpha) {
+                alpha = value;
+                update_pv(ss, ply);
+                if (value == mate_in(ply + 1)) s.mate_killer = move;
+            }
+            note_score_drop(ply, value);
+        }
+
+        if (Pool.ActiveThreads > 1 && best_value < beta && may_split(thread, depth) &&
+            split(pos, ss, ply, alpha, beta, best_value, depth, move_count, mp, candidates, thread,
+                  true))
+            break;
+    }
+
+    // No move: mate or stalemate. Otherwise the result goes to the
+    // transposition table, and a quiet cut-off to the history.
+    if (move_count == 0) return check ? mated_in(ply) : ValueDraw;
+    if (node_must_stop(thread)) return best_value;
+    if (best_value <= old_alpha) {
+        tt_store(pos.key, MoveNone, value_to_tt(best_value, ply), depth, ValueTypeUpper);
+    } else if (best_value >= beta) {
+        Move m = s.pv[ply];
+        record_cutoff(pos, s, m, searched, move_count, depth);
+        tt_store(pos.key, m, value_to_tt(best_value, ply), depth, ValueTypeLower);
+    } else {
+        tt_store(pos.key, s.pv[ply], value_to_tt(best_value, ply), depth, ValueTypeExact);
+    }
+    return best_value;
+}
+
+Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool allow_null,
+             int thread) {
+    // Node entry: stopped, out of depth, drawn or at the ply limit.
+    if (node_must_stop(thread)) return 0;
+    if (depth < OnePly) return qsearch(pos, ss, beta - 1, beta, 0, ply, thread);
+    init_node(ss, ply, thread);
+    if (is_drawn(pos)) return ValueDraw;
+    if (ply >= MaxPly - 1) return static_eval(pos, thread);
+
+    // Mate-distance pruning.
+    if (mated_in(ply) >= beta) return beta;
+    if (mate_in(ply + 1) < beta) return beta - 1;
+
+    // Transposition table cut-off. Mate scores beyond the window are
+    // good at any depth.
+    PlyState &s = ss[ply];
+    TTEntryData tte;
+    Move tt_move = MoveNone;
+    if (tt_retrieve(pos.key, tte)) {
+        tt_move = tte.move;
+        Value v = value_from_tt(tte.value, ply);
+        bool usable = tte.depth >= depth || v >= std::max(beta, MateScoreBound) ||
+                      v < std::min(beta, -MateScoreBound);
+        if (usable && (((tte.type & ValueTypeLower) && v >= beta) ||
+                       ((tte.type & ValueTypeUpper) && v < beta))) {
+            s.current_move = tt_move;
+            return v;
+        }
+    }
+
+    // Null move (with a zugzwang check and the threat it reveals), or
+    // else razoring.
+    Value approx = approximate_eval(pos);
+    bool mate_threat = false;
+    bool check = in_check(pos);
+    if (!check && allow_null && pos.non_pawn_material[pos.side_to_move] != 0 &&
+        approx >= beta - NullMoveMargin) {
+        s.current_move = MoveNull;
+        UndoState u;
+        make_null_move(pos, u);
+        tt_prefetch(pos.key);
+        Value null_value =
+            -search(pos, ss, 1 - beta, depth - NullMoveReduction, ply + 1, false, thread);
+        unmake_null_move(pos, u);
+
+        if (null_value >= beta) {
+            if (depth < NullVerificationDepth) return beta;
+            // Guard against zugzwang: the same node without null move.
+            if (search(pos, ss, beta, depth - NullVerificationReduction, ply, false, thread) >=
+                beta)
+                return beta;
+        } else {
+            // Passing lost at once to a mate: something is badly wrong here.
+            if (null_value == mated_in(ply + 2)) mate_threat = true;
+            s.threat_move = ss[ply + 1].current_move;
+            // The reduced move that led here may have allowed the threat:
+            // let the parent search it again at full depth.
+            if (depth < Params.ThreatDepth && ss[ply - 1].reduction != 0 &&
+                connected_moves(pos, ss[ply - 1].current_move, s.threat_move))
+                return beta - 1;
+        }
+    } else if ((depth < Params.RazorDepth && approx < beta - Params.RazorMargin) ||
+               (depth < LmrDepth && approx < beta - Params.RazorMarginShallow)) {
+        Value v = qsearch(pos, ss, beta - 1, beta, 0, ply, thread);
+        if (v < beta) return v;
+    }
+
+    // The move selector, and whether quiet moves may be pruned here.
+    MoveSelector mp(pos, false, tt_move, s.mate_killer, s.killer1, s.killer2, depth);
+    Bitboard candidates = mp.check_candidates;
+    bool use_futility = pruning_allowed(depth, check);
+    Value best_value = -ValueInfinite;
+    Value futility_value = 0;
+    bool futility_known = false;
+    int move_count = 0;
+    Move searched[MaxMoves];
+
+    // The move loop: pruning of quiet moves, a reduced search of late
+    // ones; the remaining moves may go to a split point.
+    while (best_value < beta) {
+        if (thread_must_leave_loop(thread)) break;
+        Move move = mp.next_move();
+        if (move == MoveNone) break;
+
+        bool single_reply = check && mp.move_count == 1;
+        MoveFacts f = examine_move(pos, move, false, depth, candidates, single_reply, mate_threat);
+        searched[move_count++] = move;
+        s.current_move = move;
+
+        // Move-count and futility pruning of quiet moves.
+        if (use_futility && quiet_and_plain(move, f)) {
+            if (late_move_prunes(pos, move, s, move_count, depth)) continue;
+            if (depth < FutilityDepth && approx < beta) {
+                if (!futility_known) {
+                    futility_value =
+                        static_eval(pos, thread) +
+                        (depth < LmrDepth ? Params.FutilityMargin1
+                                          : Params.FutilityMargin2 + 32 * (depth - LmrDepth));
+                    futility_known = true;
+                }
+                if (futility_value < beta) {
+                    best_value = std::max(best_value, futility_value);
+                    continue;
+                }
+            }
+        }
+
+        UndoState u;
+        make_move(pos, move, u, candidates);
+        if (f.new_depth >= OnePly) tt_prefetch(pos.key);
+        bool reduce = may_reduce(s, move, f, depth, move_count, false);
+        Value value = search_later_move(pos, ss, ply, beta, f.new_depth, reduce, thread);
+        unmake_move(pos, move, u);
+
+        if (value > best_value) {
+            best_value = value;
+            if (value >= beta) update_pv(ss, ply);
+            if (value == mate_in(ply + 1)) s.mate_killer = move;
+        }
+
+        if (Pool.ActiveThreads >= 2) {
+            if (best_value >= beta) break;
+            if (may_split(thread, depth) && split(pos, ss, ply, beta, beta, best_value, depth,
+                                                  move_count, mp, candidates, thread, false))
+                break;
+        }
+    }
+
+    // No move: mate or stalemate. Otherwise the result goes to the
+    // transposition table, and a quiet cut-off to the history.
+    if (move_count == 0) return check ? mated_in(ply) : ValueDraw;
+    if (node_must_stop(thread)) return best_value;
+    if (best_value < beta) {
+        tt_store(pos.key, MoveNone, value_to_tt(best_value, ply), depth, ValueTypeUpper);
+        return best_value;
+    }
+    Move m = s.pv[ply];
+    record_cutoff(pos, s, m, searched, move_count, depth);
+    tt_store(pos.key, m, value_to_tt(best_value, ply), depth, ValueTypeLower);
+    return best_value;
+}

@@ -1,0 +1,151 @@
+// The option table as the search and the evaluation receive it.
+#include "uci/search_setup.h"
+
+#include <gtest/gtest.h>
+
+#include "support/saved_eval_weights.h"
+#include "support/test_init.h"
+#include "uci/options.h"
+
+namespace {
+
+// Restores an option's text when the test ends.
+class ScopedOption {
+public:
+    ScopedOption(const std::string &name, const std::string &value) : name_(name) {
+        const UciOption *o = find_option(name);
+        saved_ = o ? o->current_value : "";
+        set_option_value(name, value);
+    }
+    ~ScopedOption() { set_option_value(name_, saved_); }
+    ScopedOption(const ScopedOption &) = delete;
+    ScopedOption &operator=(const ScopedOption &) = delete;
+
+private:
+    std::string name_, saved_;
+};
+
+class SearchSetup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        init_test_tables();
+        saved_.save();
+    }
+    void TearDown() override { saved_.restore(); }
+
+    SavedEvalWeights saved_;
+};
+
+// The records' initial values stand for the default options: a search
+// run without the front end (the search tests, the tools) sees what the
+// engine sees.
+TEST_F(SearchSetup, DefaultOptionsGiveTheInitialSearchParameters) {
+    ScopedOption split_depth("Minimum Split Depth", "4");  // the default on up to four cores
+    const SearchParameters got = search_parameters_from_options(), want;
+    for (int k = 0; k < 2; k++) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(got.CheckExtension[k], want.CheckExtension[k]);
+        EXPECT_EQ(got.SingleReplyExtension[k], want.SingleReplyExtension[k]);
+        EXPECT_EQ(got.PawnPushTo7thExtension[k], want.PawnPushTo7thExtension[k]);
+        EXPECT_EQ(got.PassedPawnExtension[k], want.PassedPawnExtension[k]);
+        EXPECT_EQ(got.PawnEndgameExtension[k], want.PawnEndgameExtension[k]);
+        EXPECT_EQ(got.MateThreatExtension[k], want.MateThreatExtension[k]);
+        EXPECT_EQ(got.FullDepthMoves[k], want.FullDepthMoves[k]);
+    }
+    EXPECT_EQ(got.ThreatDepth, want.ThreatDepth);
+    EXPECT_EQ(got.SelectiveDepth, want.SelectiveDepth);
+    EXPECT_EQ(got.UseQSearchFutility, want.UseQSearchFutility);
+    EXPECT_EQ(got.UseMainFutility, want.UseMainFutility);
+    EXPECT_EQ(got.FutilityMargin0, want.FutilityMargin0);
+    EXPECT_EQ(got.FutilityMargin1, want.FutilityMargin1);
+    EXPECT_EQ(got.FutilityMargin2, want.FutilityMargin2);
+    EXPECT_EQ(got.RazorDepth, want.RazorDepth);
+    EXPECT_EQ(got.RazorMargin, want.RazorMargin);
+    EXPECT_EQ(got.RazorMarginShallow, want.RazorMarginShallow);
+    EXPECT_EQ(got.MinimumSplitDepth, want.MinimumSplitDepth);
+    EXPECT_EQ(got.MaxThreadsPerSplitPoint, want.MaxThreadsPerSplitPoint);
+    EXPECT_EQ(got.MultiPV, want.MultiPV);
+    EXPECT_EQ(got.ShowCurrentLine, want.ShowCurrentLine);
+    EXPECT_EQ(got.PonderingEnabled, want.PonderingEnabled);
+}
+
+TEST_F(SearchSetup, DefaultOptionsGiveTheInitialEvalWeights) {
+    const EvalWeights got = eval_weights_from_options(), want;
+    const int EvalWeights::*fields[] = {
+        &EvalWeights::mobility_mg,
+        &EvalWeights::mobility_eg,
+        &EvalWeights::pawn_structure_mg,
+        &EvalWeights::pawn_structure_eg,
+        &EvalWeights::passed_pawns_mg,
+        &EvalWeights::passed_pawns_eg,
+        &EvalWeights::space,
+        &EvalWeights::aggressiveness,
+        &EvalWeights::cowardice,
+        &EvalWeights::king_safety_coefficient,
+        &EvalWeights::king_safety_x_intercept,
+        &EvalWeights::king_safety_max_slope,
+        &EvalWeights::king_safety_max_value,
+        &EvalWeights::queen_contact_check_bonus,
+        &EvalWeights::queen_check_bonus,
+        &EvalWeights::rook_check_bonus,
+        &EvalWeights::bishop_check_bonus,
+        &EvalWeights::knight_check_bonus,
+        &EvalWeights::discovered_check_bonus,
+        &EvalWeights::mate_threat_bonus,
+    };
+    for (size_t i = 0; i < std::size(fields); i++)
+        EXPECT_EQ(got.*fields[i], want.*fields[i]) << "field " << i;
+    EXPECT_EQ(got.king_safety_curve, want.king_safety_curve);
+}
+
+TEST_F(SearchSetup, OptionValuesReachTheParameters) {
+    ScopedOption full_depth("Full Depth Moves (PV nodes)", "20");
+    ScopedOption razor("Maximum Razoring Depth", "1");
+    ScopedOption margin("Razoring Margin", "400");
+    ScopedOption multipv("MultiPV", "0");  // below the range: clamped to 1
+    ScopedOption futility("Futility Pruning (Main Search)", "false");
+    const SearchParameters p = search_parameters_from_options();
+    EXPECT_EQ(p.FullDepthMoves[1], 21);
+    EXPECT_EQ(p.RazorDepth, 2 * OnePly);
+    EXPECT_EQ(p.RazorMargin, 1024);
+    EXPECT_EQ(p.RazorMarginShallow, 256);
+    EXPECT_EQ(p.MultiPV, 1);
+    EXPECT_FALSE(p.UseMainFutility);
+}
+
+TEST_F(SearchSetup, KingSafetyCurveByName) {
+    struct Case {
+        const char *text;
+        KingSafetyCurve curve;
+    } cases[] = {
+        {"Quadratic", QuadraticCurve},    {"Linear", LinearCurve},
+        {"Linear and more", LinearCurve},  // a string option reads as its first word
+        {"Cubic", UnknownCurve},          {"linear", UnknownCurve},
+    };
+    for (const Case &c : cases) {
+        ScopedOption curve("King Safety Curve", c.text);
+        EXPECT_EQ(eval_weights_from_options().king_safety_curve, c.curve) << c.text;
+    }
+}
+
+TEST_F(SearchSetup, OutOfRangeWeightOptionsAreClamped) {
+    ScopedOption mobility("Mobility (Middle Game)", "5000");
+    ScopedOption space("Space", "-20");
+    ScopedOption passed("Passed Pawns (Endgame)", "junk");
+    set_eval_weights(eval_weights_from_options(), White);
+    EXPECT_EQ(MobilityWeightMg, 512);
+    EXPECT_EQ(SpaceWeight, 0);
+    EXPECT_EQ(PassedPawnWeightEg, 0);
+}
+
+TEST_F(SearchSetup, OutOfRangeKingSafetyOptionsAreClamped) {
+    ScopedOption coefficient("King Safety Coefficient", "0");  // -> 1
+    ScopedOption slope("King Safety Max Slope", "1000");       // -> 100
+    ScopedOption peak("King Safety Max Value", "999999");      // -> 1000 (2560)
+    ScopedOption intercept("King Safety X Intercept", "-5");   // -> 0
+    set_eval_weights(eval_weights_from_options(), White);
+    EXPECT_EQ(KingDangerTable[10], 1);   // 100 * 0.01
+    EXPECT_EQ(KingDangerTable[99], 98);  // 9801 * 0.01 = 98.01
+}
+
+}  // namespace
