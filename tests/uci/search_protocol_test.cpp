@@ -325,7 +325,15 @@ TEST(SearchProtocol, SameSearchAfterUciNewGameGivesTheSameLines) {
         s.send("ucinewgame");
         s.send(std::string("position fen ") + BenchPosition);
         s.send("go depth 8");
-        for (const std::string &line : s.until("bestmove")) run.push_back(without_clock(line));
+        Lines seen = s.until("bestmove");
+        // The once-a-second lines ("info nodes" before the final one, and
+        // "info currmove" after the first second) come with the clock: a
+        // slow machine shows more of them.
+        for (size_t i = 0; i < seen.size(); i++) {
+            bool periodic = starts_with(seen[i], "info currmove ") ||
+                            (starts_with(seen[i], "info nodes ") && i + 2 < seen.size());
+            if (!periodic) run.push_back(without_clock(seen[i]));
+        }
     }
     EXPECT_EQ(runs[0], runs[1]);
 }
