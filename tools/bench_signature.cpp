@@ -2,9 +2,11 @@
 // total node count is the search's signature, quoted with every change
 // to the search or the evaluation.
 //
-// Usage: bench-signature [depth] [--check FILE]
-// With --check the total is compared with the "default N" line of FILE
-// (at depth 12) and a difference makes the exit status 1.
+// Usage: bench-signature [depth] [--classic] [--check FILE]
+// --classic searches with every extension and futility margin at 0.
+// With --check the total is compared with the "default N" (or
+// "classic N") line of FILE, at depth 12; a difference makes the exit
+// status 1.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -43,23 +45,27 @@ uint64_t recorded_signature(const char *file_name, const std::string &name) {
 int main(int argc, char *argv[]) {
     int depth = DefaultDepth;
     const char *check_file = nullptr;
+    bool classic = false;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
-        if (arg == "--check" && i + 1 < argc) {
+        if (arg == "--classic") {
+            classic = true;
+        } else if (arg == "--check" && i + 1 < argc) {
             check_file = argv[++i];
         } else if (std::atoi(argv[i]) > 0) {
             depth = std::atoi(argv[i]);
         } else {
-            std::fprintf(stderr, "Usage: bench-signature [depth] [--check FILE]\n");
+            std::fprintf(stderr, "Usage: bench-signature [depth] [--classic] [--check FILE]\n");
             return 2;
         }
     }
+    const char *settings = classic ? "classic" : "default";
     uint64_t expected = 0;
     if (check_file) {
-        expected = recorded_signature(check_file, "default");
+        expected = recorded_signature(check_file, settings);
         if (expected == 0 || depth != DefaultDepth) {
-            std::fprintf(stderr, "no default signature in %s (or depth is not %d)\n", check_file,
-                         DefaultDepth);
+            std::fprintf(stderr, "no %s signature in %s (or depth is not %d)\n", settings,
+                         check_file, DefaultDepth);
             return 2;
         }
     }
@@ -69,6 +75,7 @@ int main(int argc, char *argv[]) {
     set_option_value("OwnBook", "false");
     set_option_value("Threads", "1");
     set_option_value("Hash", "32");
+    if (classic) set_classic_search_options();
 
     FILE *out = stdout;
     // No input reaches the searches and their own output is not wanted.
@@ -91,7 +98,7 @@ int main(int argc, char *argv[]) {
     int elapsed = current_time() - start;
     std::fprintf(out, "depth %d, %d ms, %llu nodes/second\n", depth, elapsed,
                  elapsed > 0 ? (unsigned long long)(signature * 1000 / uint64_t(elapsed)) : 0ULL);
-    std::fprintf(out, "signature %llu\n", (unsigned long long)signature);
+    std::fprintf(out, "%s signature %llu\n", settings, (unsigned long long)signature);
     int status = 0;
     if (check_file && signature != expected) {
         std::fprintf(out, "expected %llu: the search or the evaluation changed\n",

@@ -12,7 +12,23 @@ std::vector<UciOption> OptionTable;
 
 const char *const TypeWords[] = {"spin", "combo", "check", "string", "button"};
 
-void add_spin(const char *name, int value, int min, int max) {
+// Extensions in half-plies for PV and non-PV nodes (the search caps
+// their sum at 2) and the futility margins in centipawns. With all of
+// them at 0 the search is the classic one, which extends only the
+// captures of PV nodes that do not lose material.
+struct ExtensionOption {
+    const char *name;
+    int pv, non_pv;
+};
+constexpr ExtensionOption ExtensionOptions[] = {{"Check Extension", 0, 0},
+                                                {"Single Reply Extension", 0, 0},
+                                                {"Pawn Push to 7th Extension", 0, 0},
+                                                {"Passed Pawn Extension", 0, 0},
+                                                {"Pawn Endgame Extension", 0, 0},
+                                                {"Mate Threat Extension", 0, 0}};
+constexpr int FutilityMarginDefaults[3] = {0, 0, 0};
+
+void add_spin(const std::string &name, int value, int min, int max) {
     std::string text = std::to_string(value);
     OptionTable.push_back({name, text, text, OptionSpin, min, max, {}});
 }
@@ -96,6 +112,13 @@ void init_uci_options() {
     add_spin("MultiPV", 1, 1, 500);
     add_check("UCI_ShowCurrLine", false);
     add_check("UCI_Chess960", false);
+
+    for (const ExtensionOption &e : ExtensionOptions) {
+        add_spin(std::string(e.name) + " (PV nodes)", e.pv, 0, 2);
+        add_spin(std::string(e.name) + " (non-PV nodes)", e.non_pv, 0, 2);
+    }
+    for (int i = 0; i < 3; i++)
+        add_spin("Futility Margin " + std::to_string(i), FutilityMarginDefaults[i], 0, 1000);
 
     unsigned processors = std::thread::hardware_concurrency();
     apply_machine_defaults(processors == 0 ? 1 : int(processors));
@@ -185,4 +208,12 @@ void set_option_value(const std::string &name, const std::string &value) {
         return;
     }
     o->current_value = value;
+}
+
+void set_classic_search_options() {
+    for (const ExtensionOption &e : ExtensionOptions) {
+        set_option_value(std::string(e.name) + " (PV nodes)", "0");
+        set_option_value(std::string(e.name) + " (non-PV nodes)", "0");
+    }
+    for (int i = 0; i < 3; i++) set_option_value("Futility Margin " + std::to_string(i), "0");
 }

@@ -33,3 +33,5 @@ int get_option_clamped(const std::string &name);
 bool get_option_bool(const std::string &name);
 std::string get_option_string(const std::string &name);
 void set_option_value(const std::string &name, const std::string &value);
+// Every extension and futility margin at 0: the classic search.
+void set_classic_search_options();

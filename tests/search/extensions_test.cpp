@@ -51,6 +51,15 @@ TEST_F(Extensions, OnlyNonLosingCapturesOfPiecesInPVNodes) {
     }
 }
 
+// A check is extended by the node kind's amount.
+TEST_F(Extensions, ChecksByNodeKind) {
+    Params.CheckExtension[1] = 2;
+    Params.CheckExtension[0] = 1;
+    EXPECT_EQ(ext("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", true), 2);
+    EXPECT_EQ(ext("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", false), 1);
+    EXPECT_EQ(ext("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a7", false), 0);
+}
+
 TEST_F(Extensions, NeverMoreThanTwoHalfPlies) {
     for (Depth *table :
          {Params.CheckExtension, Params.SingleReplyExtension, Params.PawnPushTo7thExtension,

@@ -52,5 +52,21 @@ inline std::vector<std::string> expected_option_lines(int processors) {
         "option name MultiPV type spin default 1 min 1 max 500",
         "option name UCI_ShowCurrLine type check default false",
         "option name UCI_Chess960 type check default false",
+        // The extensions and futility margins, after the 42 that came first.
+        "option name Check Extension (PV nodes) type spin default 0 min 0 max 2",
+        "option name Check Extension (non-PV nodes) type spin default 0 min 0 max 2",
+        "option name Single Reply Extension (PV nodes) type spin default 0 min 0 max 2",
+        "option name Single Reply Extension (non-PV nodes) type spin default 0 min 0 max 2",
+        "option name Pawn Push to 7th Extension (PV nodes) type spin default 0 min 0 max 2",
+        "option name Pawn Push to 7th Extension (non-PV nodes) type spin default 0 min 0 max 2",
+        "option name Passed Pawn Extension (PV nodes) type spin default 0 min 0 max 2",
+        "option name Passed Pawn Extension (non-PV nodes) type spin default 0 min 0 max 2",
+        "option name Pawn Endgame Extension (PV nodes) type spin default 0 min 0 max 2",
+        "option name Pawn Endgame Extension (non-PV nodes) type spin default 0 min 0 max 2",
+        "option name Mate Threat Extension (PV nodes) type spin default 0 min 0 max 2",
+        "option name Mate Threat Extension (non-PV nodes) type spin default 0 min 0 max 2",
+        "option name Futility Margin 0 type spin default 0 min 0 max 1000",
+        "option name Futility Margin 1 type spin default 0 min 0 max 1000",
+        "option name Futility Margin 2 type spin default 0 min 0 max 1000",
     };
 }

@@ -41,8 +41,8 @@ TEST_F(Options, UciBlockMatchesTheTableForEveryProcessorCount) {
         apply_machine_defaults(processors);
         std::vector<std::string> got = split_lines(uci_options_text());
         std::vector<std::string> want = expected_option_lines(processors);
-        ASSERT_EQ(got.size(), 42u);
-        ASSERT_EQ(want.size(), 42u);
+        ASSERT_EQ(got.size(), 57u);
+        ASSERT_EQ(want.size(), 57u);
         for (size_t i = 0; i < want.size(); i++)
             EXPECT_EQ(got[i], want[i])
                 << "line " << i + 1 << " with " << processors << " processors";
@@ -138,10 +138,19 @@ TEST_F(Options, ClampedReadsStayInsideTheRange) {
         const char *value;
         int clamped;
     } cases[] = {
-        {"Threads", "0", 1},     {"Threads", "9", 8},           {"Threads", "-5", 1},
-        {"Threads", "lots", 1},  {"Threads", "3", 3},           {"Hash", "99999999999", 4096},
-        {"Hash", "1", 4},        {"Selective Plies", "11", 10}, {"MultiPV", "0", 1},
+        {"Threads", "0", 1},
+        {"Threads", "9", 8},
+        {"Threads", "-5", 1},
+        {"Threads", "lots", 1},
+        {"Threads", "3", 3},
+        {"Hash", "99999999999", 4096},
+        {"Hash", "1", 4},
+        {"Selective Plies", "11", 10},
+        {"MultiPV", "0", 1},
         {"Randomness", "-1", 0},
+        {"Check Extension (PV nodes)", "3", 2},
+        {"Mate Threat Extension (non-PV nodes)", "-1", 0},
+        {"Futility Margin 2", "1001", 1000},
     };
     for (const Case &c : cases) {
         set_option_value(c.name, c.value);

@@ -39,6 +39,24 @@ protected:
 // The records' initial values stand for the default options: a search
 // run without the front end (the search tests, the tools) sees what the
 // engine sees.
+// The extension and margin options reach the search by node kind, the
+// margins converted from centipawns and every value kept in its range.
+TEST_F(SearchSetup, ExtensionAndMarginOptions) {
+    ScopedOption check_pv("Check Extension (PV nodes)", "2");
+    ScopedOption check_non_pv("Check Extension (non-PV nodes)", "1");
+    ScopedOption mate_non_pv("Mate Threat Extension (non-PV nodes)", "7");
+    ScopedOption reply_pv("Single Reply Extension (PV nodes)", "-3");
+    ScopedOption margin0("Futility Margin 0", "50");
+    ScopedOption margin2("Futility Margin 2", "300");
+    const SearchParameters p = search_parameters_from_options();
+    EXPECT_EQ(p.CheckExtension[1], 2);
+    EXPECT_EQ(p.CheckExtension[0], 1);
+    EXPECT_EQ(p.MateThreatExtension[0], 2);
+    EXPECT_EQ(p.SingleReplyExtension[1], 0);
+    EXPECT_EQ(p.FutilityMargin0, 128);
+    EXPECT_EQ(p.FutilityMargin2, 768);
+}
+
 TEST_F(SearchSetup, DefaultOptionsGiveTheInitialSearchParameters) {
     ScopedOption split_depth("Minimum Split Depth", "4");  // the default on up to four cores
     const SearchParameters got = search_parameters_from_options(), want;
