@@ -3,12 +3,27 @@
 # UCI loop, first with "go movetime" (nodes per second of each position
 # and their median), then with "go depth" (time to finish that depth).
 #
-# Usage: tools/search_bench.sh [engine] [movetime-ms] [depth]
+# Usage: tools/search_bench.sh [engine] [movetime-ms] [depth] [NAME=VALUE ...]
+# Every NAME=VALUE after the depth is set as an option; the word classic
+# stands for every extension and futility margin at 0.
 set -euo pipefail
 
 ENGINE=${1:-build/vorpelt}
 MOVETIME=${2:-2000}
 DEPTH=${3:-12}
+shift $(($# < 3 ? $# : 3))
+SETTINGS=()
+for arg in "$@"; do
+    if [ "$arg" = classic ]; then
+        for e in "Check Extension" "Single Reply Extension" "Pawn Push to 7th Extension" \
+            "Passed Pawn Extension" "Pawn Endgame Extension" "Mate Threat Extension"; do
+            SETTINGS+=("$e (PV nodes)=0" "$e (non-PV nodes)=0")
+        done
+        SETTINGS+=("Futility Margin 0=0" "Futility Margin 1=0" "Futility Margin 2=0")
+    else
+        SETTINGS+=("$arg")
+    fi
+done
 
 source "$(dirname "$0")/uci_session.sh"
 
@@ -16,6 +31,9 @@ send "uci"
 wait_for "uciok"
 send "setoption name Threads value 1"
 send "setoption name OwnBook value false"
+for setting in "${SETTINGS[@]+"${SETTINGS[@]}"}"; do
+    send "setoption name ${setting%%=*} value ${setting#*=}"
+done
 send "isready"
 wait_for "readyok"
 
