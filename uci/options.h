@@ -1,4 +1,4 @@
-// The UCI option table: 42 options in a fixed order, stored as text and
+// The UCI option table: 57 options in a fixed order, stored as text and
 // read by name at defined moments (mostly at every "go"). A name missing
 // from the table reads as 0, false or "".
 #pragma once

@@ -12,8 +12,7 @@
 
 namespace {
 
-// An extension amount for both node kinds; no option of this engine
-// carries these names, so they read as 0 unless such options are added.
+// An extension amount for both node kinds, in half-plies.
 void read_extension(Depth (&ext)[2], const std::string &name) {
     ext[1] = get_option_clamped(name + " (PV nodes)");
     ext[0] = get_option_clamped(name + " (non-PV nodes)");
@@ -41,7 +40,6 @@ SearchParameters search_parameters_from_options() {
     p.SelectiveDepth = get_option_clamped("Selective Plies") * OnePly;
     p.UseQSearchFutility = get_option_bool("Futility Pruning (Quiescence Search)");
     p.UseMainFutility = get_option_bool("Futility Pruning (Main Search)");
-    // No option is called "Futility Margin 0" (1, 2): the margins read as 0.
     p.FutilityMargin0 = centipawns_to_value(get_option_clamped("Futility Margin 0"));
     p.FutilityMargin1 = centipawns_to_value(get_option_clamped("Futility Margin 1"));
     p.FutilityMargin2 = centipawns_to_value(get_option_clamped("Futility Margin 2"));
