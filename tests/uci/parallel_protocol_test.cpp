@@ -146,27 +146,33 @@ TEST(ParallelProtocol, EveryThreadShowsItsCurrentLine) {
     send_line(engine, "setoption name UCI_ShowCurrLine value true");
     send_line(engine, "setoption name Minimum Split Depth value 4");
     const std::string fen = BenchmarkPositions[0];
-    send_line(engine, "position fen " + fen);
-    send_line(engine, "go movetime 3500");
-    Lines seen;
-    ASSERT_TRUE(wait_for_line(engine, "bestmove", &seen));
     bool shown[4] = {};
-    int last_thread = 0;
-    for (const std::string &line : seen) {
-        if (starts_with(line, "info nodes ")) last_thread = 0;
-        if (!starts_with(line, "info currline ")) continue;
-        std::istringstream words(line.substr(14));
-        int thread = 0;
-        std::string move;
-        words >> thread >> move;
-        ASSERT_GE(thread, 1) << line;
-        ASSERT_LE(thread, 3) << line;
-        EXPECT_GT(thread, last_thread) << line;
-        last_thread = thread;
-        shown[thread] = true;
-        EXPECT_TRUE(legal_in(fen, move)) << line;
+    // A helper shows its line only when a request finds it working at a
+    // split point; on a crowded machine one search may not see that, so a
+    // few are allowed.
+    for (int search = 0; search < 4 && !(shown[2] || shown[3]); search++) {
+        send_line(engine, "ucinewgame");
+        send_line(engine, "position fen " + fen);
+        send_line(engine, "go movetime 3500");
+        Lines seen;
+        ASSERT_TRUE(wait_for_line(engine, "bestmove", &seen));
+        int last_thread = 0;
+        for (const std::string &line : seen) {
+            if (starts_with(line, "info nodes ")) last_thread = 0;
+            if (!starts_with(line, "info currline ")) continue;
+            std::istringstream words(line.substr(14));
+            int thread = 0;
+            std::string move;
+            words >> thread >> move;
+            ASSERT_GE(thread, 1) << line;
+            ASSERT_LE(thread, 3) << line;
+            EXPECT_GT(thread, last_thread) << line;
+            last_thread = thread;
+            shown[thread] = true;
+            EXPECT_TRUE(legal_in(fen, move)) << line;
+        }
+        EXPECT_TRUE(shown[1]);
     }
-    EXPECT_TRUE(shown[1]);
     EXPECT_TRUE(shown[2] || shown[3]) << "no helper ever showed its line";
     send_line(engine, "quit");
     EXPECT_EQ(wait_exit(engine, 10000), 0) << engine.errors;
