@@ -15,17 +15,19 @@ const char *const TypeWords[] = {"spin", "combo", "check", "string", "button"};
 // Extensions in half-plies for PV and non-PV nodes (the search caps
 // their sum at 2) and the futility margins in centipawns. With all of
 // them at 0 the search is the classic one, which extends only the
-// captures of PV nodes that do not lose material.
+// captures of PV nodes that do not lose material. The defaults were
+// chosen in self-play matches at 10 s + 0.1 s against those settings;
+// margins other than 0 gained nothing there.
 struct ExtensionOption {
     const char *name;
     int pv, non_pv;
 };
-constexpr ExtensionOption ExtensionOptions[] = {{"Check Extension", 0, 0},
-                                                {"Single Reply Extension", 0, 0},
-                                                {"Pawn Push to 7th Extension", 0, 0},
-                                                {"Passed Pawn Extension", 0, 0},
-                                                {"Pawn Endgame Extension", 0, 0},
-                                                {"Mate Threat Extension", 0, 0}};
+constexpr ExtensionOption ExtensionOptions[] = {{"Check Extension", 2, 1},
+                                                {"Single Reply Extension", 2, 2},
+                                                {"Pawn Push to 7th Extension", 1, 1},
+                                                {"Passed Pawn Extension", 1, 0},
+                                                {"Pawn Endgame Extension", 2, 2},
+                                                {"Mate Threat Extension", 2, 0}};
 constexpr int FutilityMarginDefaults[3] = {0, 0, 0};
 
 void add_spin(const std::string &name, int value, int min, int max) {

@@ -9,11 +9,21 @@
 
 namespace {
 
+// The classic parameters: no extension but the one for captures in PV
+// nodes, which no parameter controls. Each test adds what it checks.
+SearchParameters classic_parameters() {
+    SearchParameters p;
+    for (Depth *table : {p.CheckExtension, p.SingleReplyExtension, p.PawnPushTo7thExtension,
+                         p.PassedPawnExtension, p.PawnEndgameExtension, p.MateThreatExtension})
+        table[0] = table[1] = 0;
+    return p;
+}
+
 class Extensions : public testing::Test {
 protected:
     void SetUp() override {
         init_test_tables();
-        Params = SearchParameters{};
+        Params = classic_parameters();
         clear_history();
     }
     void TearDown() override {
@@ -41,7 +51,7 @@ TEST_F(Extensions, OnlyNonLosingCapturesOfPiecesInPVNodes) {
         {"4k3/8/2p5/3n4/8/8/8/3QK3 w - - 0 1", "d1d5", 0, 0},
         // En passant with nothing to fear.
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 1, 0},
-        // Quiet moves and checks get nothing with the engine's parameters.
+        // Quiet moves and checks get nothing with the classic parameters.
         {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", 0, 0},
         {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "e2e4", 0, 0},
     };
