@@ -26,11 +26,11 @@ inline constexpr Value centipawns_to_value(int cp) { return cp * 256 / 100; }
 // The initial values are those the default options give.
 struct SearchParameters {
     Depth CheckExtension[2] = {1, 2};
-    Depth SingleReplyExtension[2] = {2, 2};
+    Depth SingleReplyExtension[2] = {1, 2};
     Depth PawnPushTo7thExtension[2] = {1, 1};
     Depth PassedPawnExtension[2] = {0, 1};
     Depth PawnEndgameExtension[2] = {2, 2};
-    Depth MateThreatExtension[2] = {0, 2};
+    Depth MateThreatExtension[2] = {2, 2};
     // Moves searched at full depth before late-move reduction starts.
     int FullDepthMoves[2] = {3 + 1, 14 + 1};
     Depth ThreatDepth = 5 * OnePly;

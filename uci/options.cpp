@@ -23,11 +23,11 @@ struct ExtensionOption {
     int pv, non_pv;
 };
 constexpr ExtensionOption ExtensionOptions[] = {{"Check Extension", 2, 1},
-                                                {"Single Reply Extension", 2, 2},
+                                                {"Single Reply Extension", 2, 1},
                                                 {"Pawn Push to 7th Extension", 1, 1},
                                                 {"Passed Pawn Extension", 1, 0},
                                                 {"Pawn Endgame Extension", 2, 2},
-                                                {"Mate Threat Extension", 2, 0}};
+                                                {"Mate Threat Extension", 2, 2}};
 constexpr int FutilityMarginDefaults[3] = {0, 0, 0};
 
 void add_spin(const std::string &name, int value, int min, int max) {
