@@ -1,5 +1,6 @@
 #include "core/position.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -88,6 +89,18 @@ bool plausible_en_passant(const Position &pos, Square ep) {
     int forward = us == White ? 8 : -8;  // towards the capturing side's opponent
     return pos.board[ep] == Empty && pos.board[ep + forward] == Empty &&
            pos.board[ep - forward] == make_piece(them, Pawn);
+}
+
+// The halfmove clock field: leading digits; missing, negative or not a
+// number reads as 0. Past 100 every count means the same to the
+// fifty-move rule, so larger ones are capped at 1000, which keeps the
+// counter far from overflowing however many moves follow.
+int read_halfmove_clock(const std::string &fen, size_t i) {
+    constexpr int Cap = 1000;
+    int clock = 0;
+    for (; i < fen.size() && fen[i] >= '0' && fen[i] <= '9'; i++)
+        clock = std::min(Cap, clock * 10 + (fen[i] - '0'));
+    return clock;
 }
 
 bool fen_error(size_t index) {
@@ -236,6 +249,11 @@ bool set_from_fen(Position &result, const std::string &fen) {
         Square ep = make_square(at(i) - 'a', at(i + 1) - '1');
         if (plausible_en_passant(pos, ep)) pos.en_passant_square = ep;
     }
+    // The clock follows the en-passant field; repetitions are still looked
+    // for only among positions played since this one (game_ply stays 0).
+    while (i < length && at(i) != ' ') i++;
+    while (at(i) == ' ') i++;
+    pos.halfmove_clock = read_halfmove_clock(fen, i);
 
     compute_derived(pos);
     result = pos;

@@ -62,7 +62,8 @@ extern Value PstEg[16][64];
 void init_zobrist();
 
 // Set-up and text. set_from_fen prints "Error in FEN at character N" and
-// returns false on bad input, leaving the position as it was.
+// returns false on bad input, leaving the position as it was. The halfmove
+// clock is read (for the fifty-move rule); the move number is not.
 void clear(Position &pos);
 void put_piece(Position &pos, Piece piece, Square s);
 bool set_from_fen(Position &pos, const std::string &fen);

@@ -199,6 +199,44 @@ TEST_F(PositionTest, CastlingField) {
     EXPECT_EQ(none.key, pieces_only ^ ZobristCastling[0]);
 }
 
+TEST_F(PositionTest, HalfmoveClockField) {
+    const std::string board = "7k/8/8/8/8/8/8/KR6 w - ";
+    struct Case {
+        std::string fen;
+        int clock;
+    };
+    const Case cases[] = {
+        {board + "- 0 1", 0},
+        {board + "- 99 80", 99},
+        {board + "- 100", 100},
+        {board + "-  37  2", 37},
+        {board + "-", 0},
+        {board + "- ", 0},
+        // Negative or not a number: 0; a number with junk after it counts.
+        {board + "- -5 1", 0},
+        {board + "- abc 1", 0},
+        {board + "- 12abc 1", 12},
+        // Beyond the rule's reach the count is capped, never wrapped.
+        {board + "- 4294967397 1", 1000},
+        {board + "- 99999999999999999999999 1", 1000},
+        // After an en-passant square, and after a castling field that
+        // ends without a blank.
+        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 7 1", 7},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w K- - 5 3", 5},
+    };
+    const Position zero = read(board + "- 0 1");
+    for (const Case &c : cases) {
+        Position pos = read(c.fen);
+        EXPECT_EQ(pos.halfmove_clock, c.clock) << c.fen;
+        // Repetitions are looked for only among positions played later.
+        EXPECT_EQ(pos.game_ply, 0) << c.fen;
+    }
+    // The clock is no part of the key, and the writer writes no counters.
+    Position late = read(board + "- 99 80");
+    EXPECT_EQ(late.key, zero.key);
+    EXPECT_EQ(to_fen(late), "7k/8/8/8/8/8/8/KR6 w - -");
+}
+
 TEST_F(PositionTest, EnPassantField) {
     const std::string after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq ";
     struct Case {

@@ -90,6 +90,18 @@ bool legal_in(const std::string &fen, const std::string &move) {
     return legal_move_named(pos, move) != MoveNone;
 }
 
+// The score of the last line that has one, as "cp 0" or "mate 1".
+std::string last_score(const Lines &lines) {
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        std::istringstream words(*it);
+        for (std::string w; words >> w;) {
+            std::string kind, value;
+            if (w == "score" && words >> kind >> value) return kind + " " + value;
+        }
+    }
+    return "";
+}
+
 TEST(SearchProtocol, StopEndsAnInfiniteSearch) {
     // Any line that begins with the four letters stops the search.
     for (const char *stop : {"stop", "stopping now"}) {
@@ -218,6 +230,32 @@ TEST(SearchProtocol, StopRightAfterGoStillAnswersWithAMove) {
         s.send("stop");
         Lines seen = s.until("bestmove");
         EXPECT_TRUE(legal_in(BenchPosition, word_after(seen.back(), "bestmove"))) << seen.back();
+    }
+}
+
+TEST(SearchProtocol, FiftyMoveRuleCountsFromTheFenClock) {
+    struct Case {
+        const char *fen;
+        const char *score;  // empty: anything but a draw score
+    } cases[] = {
+        {"7k/8/8/8/8/8/8/KR6 w - - 99 80", "cp 0"},
+        {"7k/8/8/8/8/8/8/KR6 w - - 0 80", ""},
+        // Mate on the hundredth ply stands; at 100 the game is drawn
+        // before the mate can be given.
+        {"7k/8/6K1/8/8/8/8/R7 w - - 99 80", "mate 1"},
+        {"7k/8/6K1/8/8/8/8/R7 w - - 100 80", "cp 0"},
+    };
+    Session s;
+    for (const Case &c : cases) {
+        s.send(std::string("position fen ") + c.fen);
+        s.send("go depth 6");
+        Lines seen = s.until("bestmove");
+        std::string score = last_score(seen);
+        if (*c.score)
+            EXPECT_EQ(score, c.score) << c.fen;
+        else
+            EXPECT_TRUE(score.rfind("cp ", 0) == 0 && score != "cp 0") << c.fen << ": " << score;
+        EXPECT_TRUE(legal_in(c.fen, word_after(seen.back(), "bestmove"))) << c.fen;
     }
 }
 
