@@ -6,6 +6,7 @@
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "uci/console_host.h"
+#include "uci/options.h"
 #include "uci/search_setup.h"
 #include "uci/uci.h"
 
@@ -85,7 +86,7 @@ void handle_position(LineTokenizer &tokens) {
         }
         // A rejected FEN keeps the old position; moves meant for the new
         // one must not be played on it.
-        if (!set_from_fen(RootPosition, fen)) return;
+        if (!set_from_fen(RootPosition, fen, get_option_bool("UCI_Chess960"))) return;
     }
     if (!tokens.at_end() && t != "moves") t = tokens.next_token();
     if (t != "moves") return;
