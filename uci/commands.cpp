@@ -4,6 +4,7 @@
 
 #include "core/notation.h"
 #include "movegen/movegen.h"
+#include "platform/console.h"
 #include "search/search.h"
 #include "uci/console_host.h"
 #include "uci/options.h"
@@ -94,9 +95,16 @@ void handle_position(LineTokenizer &tokens) {
     UndoState undo;
     while (!tokens.at_end()) {
         // GUIs send whole games: once a token does not fit, the rest of
-        // the list belongs to some other game.
-        Move m = legal_move_from_uci(RootPosition, tokens.next_token());
-        if (m == MoveNone) return;
+        // the list belongs to some other game. Said aloud, since the
+        // engine will answer for a position the GUI did not mean.
+        std::string token = tokens.next_token();
+        Move m = legal_move_from_uci(RootPosition, token);
+        if (m == MoveNone) {
+            // Echoed in part: a junk token may be a whole line long.
+            print_line("info string illegal move " + token.substr(0, 16) +
+                       ": it and the moves after it are not played");
+            return;
+        }
         make_move(RootPosition, m, undo);
         // Positions before a capture, pawn move or castling can never
         // repeat, so the history starts afresh.
