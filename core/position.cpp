@@ -1,5 +1,6 @@
 #include "core/position.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -90,6 +91,35 @@ bool plausible_en_passant(const Position &pos, Square ep) {
            pos.board[ep - forward] == make_piece(them, Pawn);
 }
 
+// X-FEN: in Chess960 "K"/"Q" name the outermost rook on that side of
+// the king, given as the file letter that names the same rook. No king
+// between b and g or no rook there gives no letter (the right is dropped).
+char outermost_rook_letter(const Position &pos, char letter) {
+    Color c = letter == 'K' || letter == 'Q' ? White : Black;
+    bool king_side = letter == 'K' || letter == 'k';
+    Square base = c == White ? A1 : A8;
+    File king_file = -1;
+    for (File f = FileB; f <= FileG; f++)
+        if (pos.board[base + f] == make_piece(c, King)) king_file = f;
+    if (king_file < 0) return '\0';
+    int step = king_side ? -1 : 1;
+    for (File f = king_side ? FileH : FileA; f != king_file; f += step)
+        if (pos.board[base + f] == make_piece(c, Rook)) return char((c == White ? 'A' : 'a') + f);
+    return '\0';
+}
+
+// The halfmove clock field: leading digits; missing, negative or not a
+// number reads as 0. Past 100 every count means the same to the
+// fifty-move rule, so larger ones are capped at 1000, which keeps the
+// counter far from overflowing however many moves follow.
+int read_halfmove_clock(const std::string &fen, size_t i) {
+    constexpr int Cap = 1000;
+    int clock = 0;
+    for (; i < fen.size() && fen[i] >= '0' && fen[i] <= '9'; i++)
+        clock = std::min(Cap, clock * 10 + (fen[i] - '0'));
+    return clock;
+}
+
 bool fen_error(size_t index) {
     print_line("Error in FEN at character " + std::to_string(index));
     return false;
@@ -146,7 +176,7 @@ void put_piece(Position &pos, Piece piece, Square s) {
     if (t == King) pos.king_square[c] = s;
 }
 
-bool set_from_fen(Position &result, const std::string &fen) {
+bool set_from_fen(Position &result, const std::string &fen, bool chess960) {
     // Parsed into a scratch copy so that a rejected text changes nothing.
     Position pos{};
     clear(pos);
@@ -201,6 +231,10 @@ bool set_from_fen(Position &result, const std::string &fen) {
             i++;
             break;
         }
+        if (chess960 && (ch == 'K' || ch == 'Q' || ch == 'k' || ch == 'q')) {
+            ch = outermost_rook_letter(pos, ch);
+            if (ch == '\0') continue;
+        }
         if (ch == 'K') {
             pos.castling_rights |= WhiteOO;
         } else if (ch == 'Q') {
@@ -236,6 +270,11 @@ bool set_from_fen(Position &result, const std::string &fen) {
         Square ep = make_square(at(i) - 'a', at(i + 1) - '1');
         if (plausible_en_passant(pos, ep)) pos.en_passant_square = ep;
     }
+    // The clock follows the en-passant field; repetitions are still looked
+    // for only among positions played since this one (game_ply stays 0).
+    while (i < length && at(i) != ' ') i++;
+    while (at(i) == ' ') i++;
+    pos.halfmove_clock = read_halfmove_clock(fen, i);
 
     compute_derived(pos);
     result = pos;

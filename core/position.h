@@ -62,10 +62,14 @@ extern Value PstEg[16][64];
 void init_zobrist();
 
 // Set-up and text. set_from_fen prints "Error in FEN at character N" and
-// returns false on bad input, leaving the position as it was.
+// returns false on bad input, leaving the position as it was. The halfmove
+// clock is read (for the fifty-move rule); the move number is not.
+// Castling: file letters (A-H, a-h) name the rook in either mode; K/Q/k/q
+// name the rooks on h and a, or with chess960 the outermost rook on that
+// side of the king (X-FEN, as GUIs write Chess960 positions).
 void clear(Position &pos);
 void put_piece(Position &pos, Piece piece, Square s);
-bool set_from_fen(Position &pos, const std::string &fen);
+bool set_from_fen(Position &pos, const std::string &fen, bool chess960 = false);
 std::string to_fen(const Position &pos);
 std::string display_text(const Position &pos);  // the "d" diagram
 void display(const Position &pos);              // prints display_text

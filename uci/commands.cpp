@@ -4,8 +4,10 @@
 
 #include "core/notation.h"
 #include "movegen/movegen.h"
+#include "platform/console.h"
 #include "search/search.h"
 #include "uci/console_host.h"
+#include "uci/options.h"
 #include "uci/search_setup.h"
 #include "uci/uci.h"
 
@@ -85,7 +87,7 @@ void handle_position(LineTokenizer &tokens) {
         }
         // A rejected FEN keeps the old position; moves meant for the new
         // one must not be played on it.
-        if (!set_from_fen(RootPosition, fen)) return;
+        if (!set_from_fen(RootPosition, fen, get_option_bool("UCI_Chess960"))) return;
     }
     if (!tokens.at_end() && t != "moves") t = tokens.next_token();
     if (t != "moves") return;
@@ -93,9 +95,16 @@ void handle_position(LineTokenizer &tokens) {
     UndoState undo;
     while (!tokens.at_end()) {
         // GUIs send whole games: once a token does not fit, the rest of
-        // the list belongs to some other game.
-        Move m = legal_move_from_uci(RootPosition, tokens.next_token());
-        if (m == MoveNone) return;
+        // the list belongs to some other game. Said aloud, since the
+        // engine will answer for a position the GUI did not mean.
+        std::string token = tokens.next_token();
+        Move m = legal_move_from_uci(RootPosition, token);
+        if (m == MoveNone) {
+            // Echoed in part: a junk token may be a whole line long.
+            print_line("info string illegal move " + token.substr(0, 16) +
+                       ": it and the moves after it are not played");
+            return;
+        }
         make_move(RootPosition, m, undo);
         // Positions before a capture, pawn move or castling can never
         // repeat, so the history starts afresh.

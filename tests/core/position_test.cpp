@@ -199,6 +199,92 @@ TEST_F(PositionTest, CastlingField) {
     EXPECT_EQ(none.key, pieces_only ^ ZobristCastling[0]);
 }
 
+TEST_F(PositionTest, Chess960CastlingField) {
+    // In Chess960 K/Q/k/q name the outermost rook on that side of the
+    // king (X-FEN); file letters keep naming their rook in either mode.
+    struct Case {
+        const char *fen;
+        bool chess960;
+        int rights;
+        File king, king_rook, queen_rook;
+    };
+    const Case cases[] = {
+        {"bqnbrkrn/pppppppp/8/8/8/8/PPPPPPPP/BQNBRKRN w KQkq -", true, 15, FileF, FileG, FileE},
+        {"bqnbrkrn/pppppppp/8/8/8/8/PPPPPPPP/BQNBRKRN w KQkq -", false, 0, FileE, FileH, FileA},
+        {"rkrnnqbb/pppppppp/8/8/8/8/PPPPPPPP/RKRNNQBB w KQkq -", true, 15, FileB, FileC, FileA},
+        // Two rooks on one side: the letter takes the outer one, a file
+        // letter the inner one.
+        {"1r1k2rr/8/8/8/8/8/8/1R1K2RR w KQkq -", true, 15, FileD, FileH, FileB},
+        {"1r1k2rr/8/8/8/8/8/8/1R1K2RR w GBgb -", true, 15, FileD, FileG, FileB},
+        {"rr1k3r/8/8/8/8/8/8/RR1K3R w Qq -", true, WhiteOOO | BlackOOO, FileD, FileH, FileA},
+        {"1r2k1r1/8/8/8/8/8/8/1R2K1R1 w KBgq -", true, 15, FileE, FileG, FileB},
+        // No rook on that side, or no king between b and g: no right, and
+        // (unlike a file letter) no error.
+        {"3k2r1/8/8/8/8/8/8/3K2R1 w KQkq -", true, WhiteOO | BlackOO, FileD, FileG, FileA},
+        {"k6r/8/8/8/8/8/8/K6R w KQkq -", true, 0, FileE, FileH, FileA},
+        // The standard start files read the same in both modes; a rook
+        // off h reads differently.
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", true, 15, FileE, FileH, FileA},
+        {"r3k1r1/8/8/8/8/8/8/R3K1R1 w KQkq -", true, 15, FileE, FileG, FileA},
+        {"r3k1r1/8/8/8/8/8/8/R3K1R1 w KQkq -", false, WhiteOOO | BlackOOO, FileE, FileH, FileA},
+        // The sides disagree on the files: one set of files serves both,
+        // so the side whose pieces are not on them loses its rights.
+        {"r3k2r/8/8/8/8/8/8/1R1K2R1 w KQkq -", true, BlackOO | BlackOOO, FileE, FileH, FileA},
+    };
+    for (const Case &c : cases) {
+        Position pos;
+        ASSERT_TRUE(set_from_fen(pos, c.fen, c.chess960)) << c.fen;
+        std::string what = std::string(c.fen) + (c.chess960 ? " (Chess960)" : "");
+        EXPECT_EQ(pos.castling_rights, c.rights) << what;
+        EXPECT_EQ(pos.king_file, c.king) << what;
+        EXPECT_EQ(pos.king_rook_file, c.king_rook) << what;
+        EXPECT_EQ(pos.queen_rook_file, c.queen_rook) << what;
+        EXPECT_EQ(CastlingRightsKeep[make_square(c.king, Rank8)], 15 ^ 10) << what;
+        EXPECT_EQ(CastlingRightsKeep[make_square(c.king_rook, Rank1)] & WhiteOO, 0) << what;
+        EXPECT_EQ(CastlingRightsKeep[make_square(c.queen_rook, Rank8)] & BlackOOO, 0) << what;
+        EXPECT_EQ(pos.key, recompute_key(pos)) << what;
+        EXPECT_TRUE(is_consistent(pos)) << what;
+    }
+}
+
+TEST_F(PositionTest, HalfmoveClockField) {
+    const std::string board = "7k/8/8/8/8/8/8/KR6 w - ";
+    struct Case {
+        std::string fen;
+        int clock;
+    };
+    const Case cases[] = {
+        {board + "- 0 1", 0},
+        {board + "- 99 80", 99},
+        {board + "- 100", 100},
+        {board + "-  37  2", 37},
+        {board + "-", 0},
+        {board + "- ", 0},
+        // Negative or not a number: 0; a number with junk after it counts.
+        {board + "- -5 1", 0},
+        {board + "- abc 1", 0},
+        {board + "- 12abc 1", 12},
+        // Beyond the rule's reach the count is capped, never wrapped.
+        {board + "- 4294967397 1", 1000},
+        {board + "- 99999999999999999999999 1", 1000},
+        // After an en-passant square, and after a castling field that
+        // ends without a blank.
+        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 7 1", 7},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w K- - 5 3", 5},
+    };
+    const Position zero = read(board + "- 0 1");
+    for (const Case &c : cases) {
+        Position pos = read(c.fen);
+        EXPECT_EQ(pos.halfmove_clock, c.clock) << c.fen;
+        // Repetitions are looked for only among positions played later.
+        EXPECT_EQ(pos.game_ply, 0) << c.fen;
+    }
+    // The clock is no part of the key, and the writer writes no counters.
+    Position late = read(board + "- 99 80");
+    EXPECT_EQ(late.key, zero.key);
+    EXPECT_EQ(to_fen(late), "7k/8/8/8/8/8/8/KR6 w - -");
+}
+
 TEST_F(PositionTest, EnPassantField) {
     const std::string after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq ";
     struct Case {

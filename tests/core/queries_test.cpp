@@ -262,6 +262,46 @@ TEST_F(QueriesTest, DrawByRepetition) {
     EXPECT_FALSE(is_drawn(p2));
 }
 
+TEST_F(QueriesTest, FiftyMovesCountFromTheFenClock) {
+    struct Case {
+        const char *fen;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"7k/8/8/8/8/8/8/KR6 w - - 99 80", false},
+        {"7k/8/8/8/8/8/8/KR6 w - - 100 80", true},
+        {"7k/8/8/8/8/8/8/KR6 w - - 150 80", true},
+        // In check at 100 the last move may have been mate: not yet.
+        {"7k/8/8/8/8/8/8/Kr6 w - - 100 80", false},
+        {"7k/8/8/8/8/8/8/Kr6 w - - 101 80", true},
+    };
+    for (const Case &c : cases) EXPECT_EQ(is_drawn(position_from(c.fen)), c.drawn) << c.fen;
+
+    // The count goes on from the FEN's clock.
+    Position pos = position_from("7k/8/8/8/8/8/8/KR6 w - - 98 80");
+    UndoState undo[2];
+    make_move(pos, legal_move(pos, "a1", "a2"), undo[0]);
+    EXPECT_FALSE(is_drawn(pos));
+    make_move(pos, legal_move(pos, "h8", "g8"), undo[1]);
+    EXPECT_TRUE(is_drawn(pos));
+}
+
+TEST_F(QueriesTest, RepetitionsOnlyAmongPositionsPlayedSinceTheFen) {
+    // Whatever the FEN's clock, the look-back reaches only the positions
+    // played since it: the same findings as from a clock of 0, ply by ply.
+    const char *line[][2] = {{"a1", "a2"}, {"a8", "a7"}, {"a2", "a1"}, {"a7", "a8"}, {"a1", "a2"}};
+    const bool expected[6] = {false, false, false, false, false, true};
+    for (int clock : {0, 1, 5, 60, 90}) {
+        Position pos = position_from("r3k3/8/8/8/8/8/8/R3K3 w - - " + std::to_string(clock) + " 1");
+        UndoState undo[5];
+        EXPECT_EQ(is_drawn(pos), expected[0]) << "clock " << clock << " at the root";
+        for (int i = 0; i < 5; i++) {
+            make_move(pos, legal_move(pos, line[i][0], line[i][1]), undo[i]);
+            EXPECT_EQ(is_drawn(pos), expected[i + 1]) << "clock " << clock << " ply " << i + 1;
+        }
+    }
+}
+
 TEST_F(QueriesTest, ValidateMoveRejectsWhatIsNotLegal) {
     struct Case {
         const char *fen;

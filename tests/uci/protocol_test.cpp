@@ -163,6 +163,47 @@ TEST(Protocol, PositionsCheckedThroughTheirKeys) {
     }
 }
 
+TEST(Protocol, UnplayableMoveTokensAreReported) {
+    // The token and all after it are left unplayed, and the GUI is told.
+    const std::string junk(40, 'x');
+    struct Case {
+        const char *commands;
+        const char *same_as;
+        std::string report;  // empty: no report
+    } cases[] = {
+        {"position startpos moves e2e4 e7e5 e1e3 g1f3", "position startpos moves e2e4 e7e5",
+         "info string illegal move e1e3: it and the moves after it are not played"},
+        {"position startpos moves e2e4 zz99", "position startpos moves e2e4",
+         "info string illegal move zz99: it and the moves after it are not played"},
+        {"position startpos moves e2e4 e2e4", "position startpos moves e2e4",
+         "info string illegal move e2e4: it and the moves after it are not played"},
+        // Without UCI_Chess960 a king off e has no castling rights.
+        {"position fen bqnbrkrn/pppppppp/8/8/8/8/PPPPPPPP/BQNBRKRN w KQkq - 0 1 moves f1g1",
+         "position fen bqnbrkrn/pppppppp/8/8/8/8/PPPPPPPP/BQNBRKRN w - - 0 1",
+         "info string illegal move f1g1: it and the moves after it are not played"},
+        // A long junk token is echoed only in part.
+        {nullptr, "position startpos",
+         "info string illegal move " + junk.substr(0, 16) +
+             ": it and the moves after it are not played"},
+        {"position startpos moves e2e4 e7e5", "position startpos moves e2e4 e7e5", ""},
+        {"position startpos moves", "position startpos", ""},
+    };
+    const std::string junk_command = "position startpos moves " + junk;
+    for (const Case &c : cases) {
+        const std::string commands = c.commands ? c.commands : junk_command;
+        Lines got = answers(commands + "\nkey\n");
+        Lines want = lines_starting(answers(std::string(c.same_as) + "\nkey\n"), "key: ");
+        Lines reports = lines_starting(got, "info string");
+        if (c.report.empty()) {
+            EXPECT_TRUE(reports.empty()) << commands;
+        } else {
+            ASSERT_EQ(reports.size(), 1u) << commands;
+            EXPECT_EQ(reports[0], c.report);
+        }
+        EXPECT_EQ(lines_starting(got, "key: "), want) << commands;
+    }
+}
+
 TEST(Protocol, KeyLineFormat) {
     Lines got = answers(StartKeyCommand);
     ASSERT_EQ(got.size(), 1u);

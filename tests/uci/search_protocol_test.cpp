@@ -83,11 +83,23 @@ Move legal_move_named(const Position &pos, const std::string &text) {
     return MoveNone;
 }
 
-bool legal_in(const std::string &fen, const std::string &move) {
+bool legal_in(const std::string &fen, const std::string &move, bool chess960 = false) {
     init_test_tables();
     Position pos;
-    set_from_fen(pos, fen);
+    set_from_fen(pos, fen, chess960);
     return legal_move_named(pos, move) != MoveNone;
+}
+
+// The score of the last line that has one, as "cp 0" or "mate 1".
+std::string last_score(const Lines &lines) {
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        std::istringstream words(*it);
+        for (std::string w; words >> w;) {
+            std::string kind, value;
+            if (w == "score" && words >> kind >> value) return kind + " " + value;
+        }
+    }
+    return "";
 }
 
 TEST(SearchProtocol, StopEndsAnInfiniteSearch) {
@@ -218,6 +230,61 @@ TEST(SearchProtocol, StopRightAfterGoStillAnswersWithAMove) {
         s.send("stop");
         Lines seen = s.until("bestmove");
         EXPECT_TRUE(legal_in(BenchPosition, word_after(seen.back(), "bestmove"))) << seen.back();
+    }
+}
+
+TEST(SearchProtocol, FiftyMoveRuleCountsFromTheFenClock) {
+    struct Case {
+        const char *fen;
+        const char *score;  // empty: anything but a draw score
+    } cases[] = {
+        {"7k/8/8/8/8/8/8/KR6 w - - 99 80", "cp 0"},
+        {"7k/8/8/8/8/8/8/KR6 w - - 0 80", ""},
+        // Mate on the hundredth ply stands; at 100 the game is drawn
+        // before the mate can be given.
+        {"7k/8/6K1/8/8/8/8/R7 w - - 99 80", "mate 1"},
+        {"7k/8/6K1/8/8/8/8/R7 w - - 100 80", "cp 0"},
+    };
+    Session s;
+    for (const Case &c : cases) {
+        s.send(std::string("position fen ") + c.fen);
+        s.send("go depth 6");
+        Lines seen = s.until("bestmove");
+        std::string score = last_score(seen);
+        if (*c.score)
+            EXPECT_EQ(score, c.score) << c.fen;
+        else
+            EXPECT_TRUE(score.rfind("cp ", 0) == 0 && score != "cp 0") << c.fen << ": " << score;
+        EXPECT_TRUE(legal_in(c.fen, word_after(seen.back(), "bestmove"))) << c.fen;
+    }
+}
+
+TEST(SearchProtocol, Chess960CastlingFromXFenLetters) {
+    // The GUI castles on a position whose rights it wrote as KQkq; the
+    // engine must play the castling and answer for the side now to move.
+    struct Case {
+        const char *command;
+        const char *reached;  // as "d" writes it
+    } cases[] = {
+        {"position fen bqnbrkrn/pppppppp/8/8/8/8/PPPPPPPP/BQNBRKRN w KQkq - 0 1 moves f1g1",
+         "bqnbrkrn/pppppppp/8/8/8/8/PPPPPPPP/BQNBRRKN b kq -"},
+        {"position fen 1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w KQkq - 0 1 moves e1b1 e8g8",
+         "1r3rk1/pppppppp/8/8/8/8/PPPPPPPP/2KR2R1 w - -"},
+        {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 e1h1",
+         "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq -"},
+    };
+    Session s;
+    s.send("setoption name UCI_Chess960 value true");
+    for (const Case &c : cases) {
+        s.send(c.command);
+        s.send("d");
+        s.send("go depth 3");
+        Lines seen = s.until("bestmove");
+        EXPECT_EQ(count_starting(seen, c.reached), 1) << c.command;
+        EXPECT_EQ(count_starting(seen, "info string"), 0) << c.command;
+        // d's text carries the rights as KQkq letters, read back the same.
+        EXPECT_TRUE(legal_in(c.reached, word_after(seen.back(), "bestmove"), true))
+            << c.command << ": " << seen.back();
     }
 }
 
