@@ -24,6 +24,12 @@ KingSafetyCurve curve_named(const std::string &name) {
     return UnknownCurve;
 }
 
+std::string table_size_text() {
+    uint64_t bytes = tt_cluster_count() * sizeof(TranspositionCluster);
+    if (bytes < (1 << 20)) return std::to_string(bytes >> 10) + " KB";
+    return std::to_string(bytes >> 20) + " MB";
+}
+
 }  // namespace
 
 SearchParameters search_parameters_from_options() {
@@ -92,7 +98,10 @@ SearchResult run_search(Position &pos, const SearchLimits &limits, SearchHost &h
         }
     }
 
-    tt_set_size(get_option_clamped("Hash"));
+    int hash_mb = get_option_clamped("Hash");
+    if (!tt_set_size(hash_mb))
+        host.print_line("info string Failed to allocate " + std::to_string(hash_mb) +
+                        " MB for transposition table, using " + table_size_text());
     if (get_option_bool("Clear Hash")) {
         set_option_value("Clear Hash", "false");
         tt_clear();
