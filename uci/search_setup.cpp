@@ -91,7 +91,7 @@ EvalWeights eval_weights_from_options() {
 SearchResult run_search(Position &pos, const SearchLimits &limits, SearchHost &host) {
     // The book answers a normal "go" at once.
     if (!limits.infinite && !limits.ponder && get_option_bool("OwnBook")) {
-        Move m = book_move_for_go(pos);
+        Move m = book_move_for_go(pos, host);
         if (m != MoveNone) {
             host.print_line("bestmove " + move_to_uci(m));
             return SearchResult::Done;
