@@ -109,8 +109,12 @@ SearchResult run_search(Position &pos, const SearchLimits &limits, SearchHost &h
 
     SearchParameters params = search_parameters_from_options();
     Chess960Mode = get_option_bool("UCI_Chess960");
-    if (get_option_bool("Use Search Log"))
-        open_search_log(get_option_string("Search Log Filename"));
+    if (get_option_bool("Use Search Log")) {
+        std::string refusal;
+        if (!open_search_log(get_option_string("Search Log Filename"), &refusal) &&
+            !refusal.empty())
+            host.print_line("info string " + refusal);
+    }
     set_eval_weights(eval_weights_from_options(), pos.side_to_move);
     set_search_threads(get_option_clamped("Threads"));
 

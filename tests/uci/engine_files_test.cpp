@@ -1,6 +1,6 @@
-// Book names that are no plain file, and a book that changes while the
-// engine has it open, as a GUI meets them: through the real binary, with
-// every wait bounded.
+// Book and search-log names that are no plain file, and a book that
+// changes while the engine has it open, as a GUI meets them: through the
+// real binary, with every wait bounded.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -126,6 +126,38 @@ TEST_F(EngineFiles, NameThatIsNoRegularFileIsNoBook) {
             count_equal(seen, "info string Book file " + name + " is not a regular file, no book"),
             1);
     }
+    expect_alive_and_quit();
+}
+
+// Opening a FIFO for writing blocks while nobody reads it, and writes into
+// whoever does: the log is not opened at all. A new file still logs.
+TEST_F(EngineFiles, FifoIsNoSearchLog) {
+    std::string fifo = make_fifo("log.fifo");
+    send_line(engine, "setoption name OwnBook value false");
+    send_line(engine, "setoption name Use Search Log value true");
+    send_line(engine, "setoption name Search Log Filename value " + fifo);
+    for (bool someone_reads : {false, true}) {
+        SCOPED_TRACE(someone_reads ? "with a reader" : "without a reader");
+        if (someone_reads) reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        Lines seen = go("go depth 2");
+        EXPECT_EQ(
+            count_equal(seen, "info string Search log " + fifo + " is not a regular file, no log"),
+            1);
+        if (someone_reads) {
+            char byte;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << "the log went into the pipe";
+        }
+    }
+    std::string log = path("log.txt");
+    send_line(engine, "setoption name Search Log Filename value " + log);
+    Lines seen = go("go depth 2");
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                            [](const std::string &l) { return starts_with(l, "info string"); }),
+              0);
+    std::ifstream in(log);
+    std::string first;
+    EXPECT_TRUE(std::getline(in, first));
+    EXPECT_TRUE(starts_with(first, "Searching: ")) << first;
     expect_alive_and_quit();
 }
 
