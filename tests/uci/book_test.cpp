@@ -554,6 +554,9 @@ TEST_F(BookFileDeathTest, CloseFails) {
     EXPECT_EXIT(
         {
             Book.open(path);
+            // The child dies before TearDown: it removes its own files.
+            std::remove(path.c_str());
+            rmdir(dir.c_str());
             ::close(fileno(Book.file));
             Book.close();
         },
