@@ -3,14 +3,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
-
-#include "platform/console.h"
 
 namespace {
 
 constexpr std::memory_order Relaxed = std::memory_order_relaxed;
 constexpr uint64_t MinimumClusters = 512;
+// The smallest table a failed resize falls back to: 1 MB.
+constexpr uint64_t FallbackClusters = (uint64_t(1) << 20) / sizeof(TranspositionCluster);
 
 // Until the first tt_set_size the table is a small static one, so a probe
 // never meets a missing table.
@@ -38,6 +37,20 @@ Depth data_depth(uint64_t d) { return int16_t(uint16_t(d >> 48)); }
 
 TranspositionCluster &cluster_of(Key key) { return Clusters[uint32_t(key) & (ClusterCount - 1)]; }
 
+// calloc hands out zeroed pages that the kernel maps lazily, so a large
+// table costs nothing until it is used; one spare cluster buys the
+// 64-byte alignment that keeps every probe on one cache line.
+bool install_table(uint64_t count) {
+    void *memory = std::calloc(count + 1, sizeof(TranspositionCluster));
+    if (!memory) return false;
+    std::free(ClusterMemory);
+    ClusterMemory = memory;
+    uintptr_t aligned = (uintptr_t(memory) + 63) & ~uintptr_t(63);
+    Clusters = reinterpret_cast<TranspositionCluster *>(aligned);
+    ClusterCount = count;
+    return true;
+}
+
 }  // namespace
 
 uint64_t tt_cluster_count_for(int mb) {
@@ -47,21 +60,18 @@ uint64_t tt_cluster_count_for(int mb) {
     return count;
 }
 
-void tt_set_size(int mb) {
+bool tt_set_size(int mb) {
     uint64_t count = tt_cluster_count_for(mb);
-    if (count == ClusterCount && ClusterMemory) return;
-    std::free(ClusterMemory);
-    // calloc hands out zeroed pages that the kernel maps lazily, so a large
-    // table costs nothing until it is used; one spare cluster buys the
-    // 64-byte alignment that keeps every probe on one cache line.
-    ClusterMemory = std::calloc(count + 1, sizeof(TranspositionCluster));
-    if (!ClusterMemory) {
-        print_error("Failed to allocate " + std::to_string(mb) + " MB for transposition table.");
-        std::exit(1);
-    }
-    uintptr_t aligned = (uintptr_t(ClusterMemory) + 63) & ~uintptr_t(63);
-    Clusters = reinterpret_cast<TranspositionCluster *>(aligned);
-    ClusterCount = count;
+    if (count == ClusterCount && ClusterMemory) return true;
+    // The new table is had before the old one goes, so a size that cannot
+    // be had leaves a working table behind.
+    if (install_table(count)) return true;
+    // Halving is worth it only while it still gives more than the table in
+    // hand; the start-up table counts as none.
+    uint64_t current = ClusterMemory ? ClusterCount : 0;
+    for (uint64_t c = count / 2; c >= FallbackClusters && c > current; c /= 2)
+        if (install_table(c)) break;
+    return false;
 }
 
 void tt_clear() {

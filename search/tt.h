@@ -46,9 +46,11 @@ struct TTEntryData {
 };
 
 // Sizes the table for mb megabytes (at least 512 clusters); keeps the
-// contents when the cluster count does not change. Exits with status 1
-// when the memory cannot be had.
-void tt_set_size(int mb);
+// contents when the cluster count does not change. When that much memory
+// cannot be had, the largest halved size that can (down to 1 MB) is
+// taken if it beats the current table, else the current table stays;
+// false then, and tt_cluster_count() tells the size in use.
+bool tt_set_size(int mb);
 // The cluster count tt_set_size chooses for mb megabytes.
 uint64_t tt_cluster_count_for(int mb);
 void tt_clear();

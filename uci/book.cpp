@@ -1,6 +1,8 @@
 #include "uci/book.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -17,7 +19,7 @@ namespace {
 
 constexpr int EntrySize = 16;
 
-// A book that cannot be read any more leaves the engine in no sane state.
+// A book file that cannot be closed leaves the engine in no sane state.
 // Helper threads may still be parked, so no destructors run on the way
 // out; print_error has already written the line unbuffered.
 [[noreturn]] void fail(const std::string &message) {
@@ -27,11 +29,6 @@ constexpr int EntrySize = 16;
 
 // Polyglot orders the kinds black pawn, white pawn, black knight, ...
 int polyglot_kind(Piece p) { return 2 * (type_of(p) - 1) + (color_of(p) == White ? 1 : 0); }
-
-bool is_directory(FILE *f) {
-    struct stat info;
-    return fstat(fileno(f), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 }  // namespace
 
@@ -56,27 +53,32 @@ void OpeningBook::open(const std::string &name) {
     close();
     file_name = name;
     entry_count = 0;
-    file = std::fopen(name.c_str(), "rb");
-    if (!file) return;
-
-    // A directory opens for reading here but holds no records and reports
-    // a nonsense size: it is no book, like a missing file.
-    if (is_directory(file)) {
-        std::fclose(file);
-        file = nullptr;
+    read_failed = false;
+    notice.clear();
+    // Non-blocking, so that a FIFO without a writer cannot hold up the
+    // open; anything but a regular file is turned away before a read.
+    int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;  // missing or unreadable: simply no book
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        notice = "Book file " + name + " is not a regular file, no book";
         return;
     }
-
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file = fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return;
+    }
     // Unbuffered: a probe reads a few hundred bytes at most, and every read
     // sees the file as it is now rather than a block cached at open.
     std::setvbuf(file, nullptr, _IONBF, 0);
 
-    if (std::fseek(file, 0, SEEK_END) != 0) fail("Failed to open book file " + name);
-    long size = std::ftell(file);
-    if (size < 0) fail("Failed to open book file " + name);
-
+    file_size = info.st_size;
+    file_time = info.st_mtim;
     // A trailing partial record is ignored.
-    long count = size / EntrySize;
+    long long count = file_size / EntrySize;
     entry_count = count > INT_MAX ? INT_MAX : int(count);
 }
 
@@ -95,17 +97,22 @@ std::string OpeningBook::name() const { return is_open() ? file_name : std::stri
 uint64_t OpeningBook::read_integer(int bytes) {
     uint64_t n = 0;
     for (int i = 0; i < bytes; ++i) {
-        int c = file ? std::fgetc(file) : EOF;
-        if (c == EOF) fail("Failed to read " + std::to_string(bytes) + " bytes from book file");
+        int c = file && !read_failed ? std::fgetc(file) : EOF;
+        if (c == EOF) {
+            read_failed = true;
+            return 0;
+        }
         n = n << 8 | uint64_t(c);
     }
     return n;
 }
 
 BookEntry OpeningBook::read_entry(int index) {
-    if (!file || std::fseek(file, long(index) * EntrySize, SEEK_SET) != 0)
-        fail("Failed to read book entry at index " + std::to_string(index));
-    BookEntry e;
+    BookEntry e{};
+    if (!file || index < 0 || std::fseek(file, long(index) * EntrySize, SEEK_SET) != 0) {
+        read_failed = true;
+        return e;
+    }
     e.key = read_integer(8);
     e.move = uint16_t(read_integer(2));
     e.weight = uint16_t(read_integer(2));
@@ -115,18 +122,20 @@ BookEntry OpeningBook::read_entry(int index) {
 }
 
 // First record with the key. On a file that is not sorted the search
-// still stays within the records and at worst finds nothing.
+// still stays within the records and at worst finds nothing; a failed
+// read ends it with nothing found.
 int OpeningBook::find_key(uint64_t key) {
     if (entry_count == 0) return entry_count;
     int lo = 0, hi = entry_count - 1;
-    while (lo < hi) {
+    while (lo < hi && !read_failed) {
         int mid = lo + (hi - lo) / 2;
         if (key > read_entry(mid).key)
             lo = mid + 1;
         else
             hi = mid;
     }
-    return read_entry(lo).key == key ? lo : entry_count;
+    BookEntry e = read_entry(lo);
+    return !read_failed && e.key == key ? lo : entry_count;
 }
 
 // Each record replaces the earlier choice with probability weight / sum,
@@ -135,16 +144,25 @@ int OpeningBook::find_key(uint64_t key) {
 // is 0 there is nothing to draw from and no number is consumed.
 Move OpeningBook::get_move(const Position &pos) {
     if (!is_open()) return MoveNone;
+    if (!unchanged()) {
+        give_up("Book file " + file_name + " changed since it was opened, no book move");
+        return MoveNone;
+    }
 
+    read_failed = false;
     Key key = book_key(pos);
     int chosen = 0;
     uint64_t sum = 0;
     for (int i = find_key(key); i < entry_count; ++i) {
         BookEntry e = read_entry(i);
-        if (e.key != key) break;
+        if (read_failed || e.key != key) break;
         sum += e.weight;
         if (sum == 0) continue;
         if (random_u32() % sum < e.weight) chosen = e.move;
+    }
+    if (read_failed) {
+        give_up("Failed to read book file " + file_name + ", no book move");
+        return MoveNone;
     }
     if (chosen == 0) return MoveNone;
 
@@ -158,12 +176,26 @@ Move OpeningBook::get_move(const Position &pos) {
     return MoveNone;
 }
 
-Move book_move_for_go(const Position &root) {
+bool OpeningBook::unchanged() const {
+    struct stat info;
+    return file && fstat(fileno(file), &info) == 0 && info.st_size == file_size &&
+           info.st_mtim.tv_sec == file_time.tv_sec && info.st_mtim.tv_nsec == file_time.tv_nsec;
+}
+
+void OpeningBook::give_up(const std::string &why) {
+    notice = why;
+    close();
+}
+
+Move book_move_for_go(const Position &root, SearchHost &host) {
     if (!get_option_bool("OwnBook")) return MoveNone;
     std::string name = get_option_string("Book File");
+    Book.notice.clear();
     if (Book.name() != name) {
         Book.close();
         Book.open(name);
     }
-    return Book.get_move(root);
+    Move m = Book.get_move(root);
+    if (!Book.notice.empty()) host.print_line("info string " + Book.notice);
+    return m;
 }

@@ -1,7 +1,10 @@
 #include "uci/search_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <fstream>
 
 #include "core/notation.h"
 #include "movegen/san.h"
@@ -10,7 +13,15 @@
 namespace {
 
 // Open only while a logged search runs; appended to, never truncated.
-std::ofstream SearchLogFile;
+FILE *SearchLogFile = nullptr;
+
+// Each piece goes out whole and at once, so the file holds every line
+// written so far even if the engine is killed.
+void write_log(const std::string &text) {
+    if (!SearchLogFile) return;
+    std::fwrite(text.data(), 1, text.size(), SearchLogFile);
+    std::fflush(SearchLogFile);
+}
 
 std::string right_aligned(const std::string &text, size_t width) {
     return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
@@ -30,35 +41,50 @@ std::string node_field(uint64_t nodes) {
 
 }  // namespace
 
-bool open_search_log(const std::string &file_name) {
-    if (SearchLogFile.is_open()) SearchLogFile.close();
-    SearchLogFile.clear();
-    SearchLogFile.open(file_name, std::ios::out | std::ios::app);
-    return SearchLogFile.is_open();
+// Only a regular file, or a new one, is a log: a FIFO would block the
+// open or feed someone's pipe, and a device is no place for it either,
+// so neither is opened for writing at all.
+bool open_search_log(const std::string &file_name, std::string *refusal) {
+    close_search_log();
+    std::string not_a_file = "Search log " + file_name + " is not a regular file, no log";
+    struct stat info;
+    if (stat(file_name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        if (refusal) *refusal = not_a_file;
+        return false;
+    }
+    // Non-blocking and checked again once open, in case the name changed
+    // its meaning since the look above.
+    int fd = ::open(file_name.c_str(),
+                    O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        if (refusal) *refusal = not_a_file;
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    SearchLogFile = fdopen(fd, "a");
+    if (!SearchLogFile) ::close(fd);
+    return SearchLogFile != nullptr;
 }
 
 void close_search_log() {
-    if (SearchLogFile.is_open()) SearchLogFile.close();
-    SearchLogFile.clear();
+    if (SearchLogFile) std::fclose(SearchLogFile);
+    SearchLogFile = nullptr;
 }
 
-bool search_log_is_open() { return SearchLogFile.is_open(); }
+bool search_log_is_open() { return SearchLogFile != nullptr; }
 
 void log_search_start(const Position &pos, bool infinite, bool ponder, int time, int increment,
                       int moves_to_go) {
-    if (!SearchLogFile.is_open()) return;
-    SearchLogFile << "Searching: " << to_fen(pos) << "\n"
-                  << "infinite: " << int(infinite) << " ponder: " << int(ponder)
-                  << " time: " << time << " increment: " << increment
-                  << " moves to go: " << moves_to_go << "\n";
-    SearchLogFile.flush();
+    if (!SearchLogFile) return;
+    write_log("Searching: " + to_fen(pos) + "\n" + "infinite: " + std::to_string(int(infinite)) +
+              " ponder: " + std::to_string(int(ponder)) + " time: " + std::to_string(time) +
+              " increment: " + std::to_string(increment) +
+              " moves to go: " + std::to_string(moves_to_go) + "\n");
 }
 
-void log_line(const std::string &line) {
-    if (!SearchLogFile.is_open()) return;
-    SearchLogFile << line << "\n";
-    SearchLogFile.flush();
-}
+void log_line(const std::string &line) { write_log(line + "\n"); }
 
 std::string format_log_line(const Position &pos, int iteration, int elapsed_ms, uint64_t nodes,
                             Value value, const Move *pv) {
@@ -69,19 +95,18 @@ std::string format_log_line(const Position &pos, int iteration, int elapsed_ms, 
 }
 
 void log_search_end(const Position &pos, Move best, Move ponder) {
-    if (!SearchLogFile.is_open()) return;
+    if (!SearchLogFile) return;
     Position copy = pos;
-    SearchLogFile << "Nodes: " << total_nodes() << "\n"
-                  << "Nodes/second: " << nodes_per_second() << "\n"
-                  << "Best move: " << move_to_san(copy, best) << "\n";
+    std::string text = "Nodes: " + std::to_string(total_nodes()) + "\n" +
+                       "Nodes/second: " + std::to_string(nodes_per_second()) + "\n" +
+                       "Best move: " + move_to_san(copy, best) + "\n";
     // The ponder move belongs to the position after the best move.
     if (best != MoveNone) {
         UndoState undo;
         make_move(copy, best, undo);
     } else
         ponder = MoveNone;
-    SearchLogFile << "Ponder move: " << move_to_san(copy, ponder) << "\n\n";
-    SearchLogFile.flush();
+    write_log(text + "Ponder move: " + move_to_san(copy, ponder) + "\n\n");
 }
 
 std::string score_to_log_text(Value v) {

@@ -5,7 +5,9 @@
 
 #include "core/position.h"
 
-bool open_search_log(const std::string &file_name);
+// False when nothing was opened; a name that is there but is no regular
+// file is not opened at all, and refusal then says so for the GUI.
+bool open_search_log(const std::string &file_name, std::string *refusal = nullptr);
 void close_search_log();
 bool search_log_is_open();
 void log_search_start(const Position &pos, bool infinite, bool ponder, int time, int increment,

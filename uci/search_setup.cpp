@@ -24,6 +24,12 @@ KingSafetyCurve curve_named(const std::string &name) {
     return UnknownCurve;
 }
 
+std::string table_size_text() {
+    uint64_t bytes = tt_cluster_count() * sizeof(TranspositionCluster);
+    if (bytes < (1 << 20)) return std::to_string(bytes >> 10) + " KB";
+    return std::to_string(bytes >> 20) + " MB";
+}
+
 }  // namespace
 
 SearchParameters search_parameters_from_options() {
@@ -85,14 +91,17 @@ EvalWeights eval_weights_from_options() {
 SearchResult run_search(Position &pos, const SearchLimits &limits, SearchHost &host) {
     // The book answers a normal "go" at once.
     if (!limits.infinite && !limits.ponder && get_option_bool("OwnBook")) {
-        Move m = book_move_for_go(pos);
+        Move m = book_move_for_go(pos, host);
         if (m != MoveNone) {
             host.print_line("bestmove " + move_to_uci(m));
             return SearchResult::Done;
         }
     }
 
-    tt_set_size(get_option_clamped("Hash"));
+    int hash_mb = get_option_clamped("Hash");
+    if (!tt_set_size(hash_mb))
+        host.print_line("info string Failed to allocate " + std::to_string(hash_mb) +
+                        " MB for transposition table, using " + table_size_text());
     if (get_option_bool("Clear Hash")) {
         set_option_value("Clear Hash", "false");
         tt_clear();
@@ -100,8 +109,12 @@ SearchResult run_search(Position &pos, const SearchLimits &limits, SearchHost &h
 
     SearchParameters params = search_parameters_from_options();
     Chess960Mode = get_option_bool("UCI_Chess960");
-    if (get_option_bool("Use Search Log"))
-        open_search_log(get_option_string("Search Log Filename"));
+    if (get_option_bool("Use Search Log")) {
+        std::string refusal;
+        if (!open_search_log(get_option_string("Search Log Filename"), &refusal) &&
+            !refusal.empty())
+            host.print_line("info string " + refusal);
+    }
     set_eval_weights(eval_weights_from_options(), pos.side_to_move);
     set_search_threads(get_option_clamped("Threads"));
 

@@ -1,6 +1,10 @@
 #include "search/tt.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "search/search_state.h"
 #include "search_test_support.h"
@@ -50,6 +54,45 @@ TEST_F(TranspositionTable, ResizingToTheSameSizeKeepsTheContents) {
     EXPECT_EQ(tt_cluster_count(), 131072u);
     EXPECT_FALSE(present(42));
 }
+
+#ifndef VORPELT_SANITIZED
+// The address space is capped at what the process uses now plus 300 MB,
+// so at most a 256 MB table can be had (less when the C library reserves
+// arenas after a failed allocation); the old table must survive a
+// request that cannot be met, and a smaller one be taken while it helps.
+TEST_F(TranspositionTable, SizeThatCannotBeHadFallsBackOrKeepsTheTable) {
+    std::ifstream statm("/proc/self/statm");
+    unsigned long long pages = 0;
+    ASSERT_TRUE(statm >> pages);
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit capped = saved;
+    capped.rlim_cur = rlim_t(pages * uint64_t(sysconf(_SC_PAGESIZE)) + (uint64_t(300) << 20));
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+
+    bool whole = tt_set_size(4096);
+    uint64_t fallback = tt_cluster_count();
+    tt_store(42, 0x1ABC, 17, 6, ValueTypeExact);
+    bool whole_again = tt_set_size(4096);
+    uint64_t kept = tt_cluster_count();
+    TTEntryData e{};
+    bool found = tt_retrieve(42, e);
+    bool smaller = tt_set_size(64);
+    uint64_t shrunk = tt_cluster_count();
+
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
+    EXPECT_FALSE(whole);
+    EXPECT_LE(fallback, tt_cluster_count_for(256));
+    EXPECT_GE(fallback, tt_cluster_count_for(1));
+    // Halving again would give nothing bigger than the table in hand.
+    EXPECT_FALSE(whole_again);
+    EXPECT_EQ(kept, fallback);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(e.value, 17);
+    EXPECT_TRUE(smaller);
+    EXPECT_EQ(shrunk, tt_cluster_count_for(64));
+}
+#endif
 
 TEST_F(TranspositionTable, StoreAndRetrieveEveryField) {
     Move castle = encode_move(E1, H1) | CastleFlag;

@@ -434,15 +434,16 @@ protected:
         BookFileTest::TearDown();
     }
     std::string saved_own_book, saved_file;
+    SilentHost host;
 };
 
 TEST_F(BookForGoTest, OwnBookOffGivesNoMove) {
     std::string path = write_book("a.bin", {{StartPositionKey, book_move(E2, E4), 1}});
     set_option_value("Book File", path);
     set_option_value("OwnBook", "false");
-    EXPECT_EQ(book_move_for_go(start), MoveNone);
+    EXPECT_EQ(book_move_for_go(start, host), MoveNone);
     set_option_value("OwnBook", "true");
-    EXPECT_EQ(book_move_for_go(start), encode_move(E2, E4));
+    EXPECT_EQ(book_move_for_go(start, host), encode_move(E2, E4));
 }
 
 TEST_F(BookForGoTest, ChangingTheFileNameReopens) {
@@ -451,19 +452,19 @@ TEST_F(BookForGoTest, ChangingTheFileNameReopens) {
     set_option_value("OwnBook", "true");
 
     set_option_value("Book File", a);
-    EXPECT_EQ(book_move_for_go(start), encode_move(E2, E4));
+    EXPECT_EQ(book_move_for_go(start, host), encode_move(E2, E4));
     EXPECT_EQ(Book.name(), a);
 
     set_option_value("Book File", b);
-    EXPECT_EQ(book_move_for_go(start), encode_move(D2, D4));
+    EXPECT_EQ(book_move_for_go(start, host), encode_move(D2, D4));
     EXPECT_EQ(Book.name(), b);
 
     set_option_value("Book File", dir + "/missing.bin");
-    EXPECT_EQ(book_move_for_go(start), MoveNone);
+    EXPECT_EQ(book_move_for_go(start, host), MoveNone);
     EXPECT_FALSE(Book.is_open());
 
     set_option_value("Book File", a);
-    EXPECT_EQ(book_move_for_go(start), encode_move(E2, E4));
+    EXPECT_EQ(book_move_for_go(start, host), encode_move(E2, E4));
 }
 
 // A file that appears after a failed open is found at the next probe.
@@ -471,9 +472,62 @@ TEST_F(BookForGoTest, MissingFileIsRetried) {
     std::string path = dir + "/later.bin";
     set_option_value("OwnBook", "true");
     set_option_value("Book File", path);
-    EXPECT_EQ(book_move_for_go(start), MoveNone);
+    EXPECT_EQ(book_move_for_go(start, host), MoveNone);
     write_book("later.bin", {{StartPositionKey, book_move(C2, C4), 1}});
-    EXPECT_EQ(book_move_for_go(start), encode_move(C2, C4));
+    EXPECT_EQ(book_move_for_go(start, host), encode_move(C2, C4));
+}
+
+// ---------------------------------------------------------------------------
+// Files that change or fail under the book
+
+// A read that comes back short marks the probe failed instead of ending
+// the program.
+TEST_F(BookFileTest, ShortReadsAndBadSeeksFail) {
+    struct Case {
+        off_t new_size;  // -1: the file stays, the index is before its start
+        int index;
+    };
+    const Case cases[] = {{0, 2}, {2 * 16 + 5, 2}, {2 * 16 + 9, 2}, {2 * 16 + 15, 2}, {-1, -1}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.new_size);
+        std::string path = write_book("shrunk" + std::to_string(n++) + ".bin", filler(4, 1));
+        Book.open(path);
+        ASSERT_FALSE(Book.read_failed);
+        if (c.new_size >= 0) {
+            ASSERT_EQ(truncate(path.c_str(), c.new_size), 0);
+        }
+        Book.read_entry(c.index);
+        EXPECT_TRUE(Book.read_failed);
+    }
+}
+
+// A probe of a file that changed since the open gives no move and closes
+// the book, so the driver opens the file afresh at the next "go".
+TEST_F(BookForGoTest, FileChangedSinceOpenGivesNoMoveOnce) {
+    std::string path = write_book("probe.bin", {{StartPositionKey, book_move(E2, E4), 1}});
+    set_option_value("OwnBook", "true");
+    set_option_value("Book File", path);
+    ASSERT_EQ(book_move_for_go(start, host), encode_move(E2, E4));
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+    EXPECT_EQ(Book.get_move(start), MoveNone);
+    EXPECT_FALSE(Book.is_open());
+    EXPECT_EQ(Book.notice, "Book file " + path + " changed since it was opened, no book move");
+    write_book("probe.bin", {{StartPositionKey, book_move(D2, D4), 1}});
+    EXPECT_EQ(book_move_for_go(start, host), encode_move(D2, D4));
+    EXPECT_EQ(Book.notice, "");
+}
+
+// A pipe has no size and its bytes are not ours to take.
+TEST_F(BookFileTest, PipeIsNoBook) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::string name = "/dev/fd/" + std::to_string(ends[0]);
+    Book.open(name);
+    EXPECT_FALSE(Book.is_open());
+    EXPECT_EQ(Book.notice, "Book file " + name + " is not a regular file, no book");
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 // ---------------------------------------------------------------------------
@@ -495,69 +549,14 @@ protected:
     std::string saved_style;
 };
 
-TEST_F(BookFileDeathTest, FileShrunkUnderTheBook) {
-    struct Case {
-        off_t new_size;
-        const char *message;
-    };
-    const Case cases[] = {
-        {0, "Failed to read 8 bytes from book file"},
-        {2 * 16 + 5, "Failed to read 8 bytes from book file"},
-        {2 * 16 + 9, "Failed to read 2 bytes from book file"},
-        {2 * 16 + 15, "Failed to read 2 bytes from book file"},
-    };
-    std::vector<Record> records = filler(4, 1);
-    int n = 0;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.new_size);
-        std::string path = write_book("shrunk" + std::to_string(n++) + ".bin", records);
-        EXPECT_EXIT(
-            {
-                Book.open(path);
-                if (truncate(path.c_str(), c.new_size) != 0) std::_Exit(2);
-                Book.read_entry(2);
-            },
-            ::testing::ExitedWithCode(1), c.message);
-    }
-}
-
-TEST_F(BookFileDeathTest, ProbeOfShrunkFileStops) {
-    std::string path = write_book("probe.bin", {{StartPositionKey, book_move(E2, E4), 1}});
-    EXPECT_EXIT(
-        {
-            Book.open(path);
-            if (truncate(path.c_str(), 0) != 0) std::_Exit(2);
-            Book.get_move(start);
-        },
-        ::testing::ExitedWithCode(1), "Failed to read 8 bytes from book file");
-}
-
-TEST_F(BookFileDeathTest, SeekBeforeTheStart) {
-    std::string path = write_book("seek.bin", filler(3, 1));
-    EXPECT_EXIT(
-        {
-            Book.open(path);
-            Book.read_entry(-1);
-        },
-        ::testing::ExitedWithCode(1), "Failed to read book entry at index -1");
-}
-
-// A pipe opens but has no size.
-TEST_F(BookFileDeathTest, FileWithoutSize) {
-    EXPECT_EXIT(
-        {
-            int ends[2];
-            if (pipe(ends) != 0) std::_Exit(2);
-            Book.open("/dev/fd/" + std::to_string(ends[0]));
-        },
-        ::testing::ExitedWithCode(1), "Failed to open book file /dev/fd/[0-9]+");
-}
-
 TEST_F(BookFileDeathTest, CloseFails) {
     std::string path = write_book("close.bin", filler(3, 1));
     EXPECT_EXIT(
         {
             Book.open(path);
+            // The child dies before TearDown: it removes its own files.
+            std::remove(path.c_str());
+            rmdir(dir.c_str());
             ::close(fileno(Book.file));
             Book.close();
         },

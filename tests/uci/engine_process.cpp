@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,6 +130,10 @@ bool start_engine(EngineProcess &e, const std::vector<std::string> &args,
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         if (!working_directory.empty() && ::chdir(working_directory.c_str()) != 0) ::_exit(126);
+        if (e.address_space_limit != 0) {
+            rlimit limit{rlim_t(e.address_space_limit), rlim_t(e.address_space_limit)};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

@@ -20,6 +20,9 @@ struct EngineProcess {
     std::string errors;  // everything read from standard error
     bool output_closed = false;
     int exit_status = -1;
+    // When not 0, the engine's address space is capped at this many bytes
+    // (set before start_engine), to show what it does when memory runs out.
+    unsigned long long address_space_limit = 0;
 
     EngineProcess() = default;
     EngineProcess(const EngineProcess &) = delete;

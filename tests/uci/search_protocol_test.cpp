@@ -2,7 +2,6 @@
 // clocks, MultiPV, self-play and the benchmark mode, as a GUI sees them.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -424,21 +423,41 @@ TEST(SearchProtocol, CurrentLineOnRequest) {
 }
 
 #ifndef VORPELT_SANITIZED
-TEST(SearchProtocol, HashThatCannotBeHadIsFatal) {
-    // Address space limited to 1 GB: a 4096 MB table cannot be allocated.
-    std::string dir = ::testing::TempDir();
-    std::string errors = dir + "vorpelt_hash_errors.txt";
-    std::string command =
-        "ulimit -v 1000000; printf 'setoption name Hash value 4096\ngo depth 1\n' | " +
-        std::string(VORPELT_BINARY) + " > /dev/null 2> " + errors;
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    std::ifstream in(errors);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "Failed to allocate 4096 MB for transposition table.");
-    unlink(errors.c_str());
+// Address space limited to 1 GB: a 4096 MB table cannot be had. The engine
+// keeps playing on a smaller table, says which, and asks again at every
+// "go" (the memory may have come back).
+TEST(SearchProtocol, HashThatCannotBeHadFallsBack) {
+    EngineProcess engine;
+    engine.address_space_limit = 1000ull << 20;
+    ASSERT_TRUE(start_engine(engine));
+    send_line(engine, "setoption name OwnBook value false");
+    send_line(engine, "setoption name Hash value 4096");
+    const std::string notice =
+        "info string Failed to allocate 4096 MB for transposition table, "
+        "using ";
+    for (int go = 0; go < 2; go++) {
+        SCOPED_TRACE(go);
+        send_line(engine, go == 0 ? "go depth 1" : "ucinewgame");
+        if (go == 1) send_line(engine, "go depth 3");
+        Lines seen;
+        ASSERT_TRUE(wait_for_line(engine, "bestmove", &seen));
+        ASSERT_EQ(count_starting(seen, notice), 1);
+        for (const std::string &line : seen)
+            if (starts_with(line, notice)) {
+                int mb = std::stoi(line.substr(notice.size()));
+                EXPECT_GE(mb, 1) << line;
+                EXPECT_LE(mb, 1024) << line;
+                EXPECT_EQ(line.substr(line.size() - 3), " MB") << line;
+            }
+    }
+    send_line(engine, "setoption name Hash value 16");
+    send_line(engine, "go depth 1");
+    Lines seen;
+    ASSERT_TRUE(wait_for_line(engine, "bestmove", &seen));
+    EXPECT_EQ(count_starting(seen, "info string"), 0);
+    send_line(engine, "quit");
+    EXPECT_EQ(wait_exit(engine), 0);
+    EXPECT_EQ(engine.errors, "");
 }
 #endif
 
