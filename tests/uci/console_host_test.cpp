@@ -87,7 +87,11 @@ TEST_F(SearchInput, LeadingLettersDecide) {
         {"stop \n", {true, false, false}},
         {"quit\n", {true, false, true}},
         {"quitter\n", {true, false, true}},
-        {" stop\n", {false, true, false}},
+        // White space around the word does not count.
+        {" stop\n", {true, false, false}},
+        {"\tstop\r\n", {true, false, false}},
+        {" \t quit \r\n", {true, false, true}},
+        {"s top\n", {false, true, false}},
         {"sto\n", {false, true, false}},
         {"Stop\n", {false, true, false}},
         {"position startpos\n", {false, true, false}},
@@ -153,15 +157,17 @@ TEST_F(SearchInput, EndOfInputCountsAsQuit) {
         ::testing::ExitedWithCode(3), "");
 }
 
-TEST_F(SearchInput, WaitEndsOnlyAtExactStopOrPonderhit) {
+TEST_F(SearchInput, WaitEndsAtTheWordStopOrPonderhit) {
     struct Case {
         const char *input;
         int status;  // 7: "stop" or "ponderhit"; 0: "quit"
         const char *printed;
     } cases[] = {
-        {"stop \n stop\nisready\nponderhit \nstop\nquit\n", 7, "^readyok\n$"},
-        {"junk\nponderhit\n", 7, "^$"},
-        {"quit \nquit\n", 0, "^$"},
+        {"stopping\nisready \r\n stop\r\nquit\n", 7, "^readyok\n$"},
+        {"junk\n\tponderhit \nquit\n", 7, "^$"},
+        {"stop now\nquit\n", 7, "^$"},
+        {"quit \r\nstop\n", 0, "^$"},
+        {"quitting\nstop\n", 7, "^$"},
         {"stopping\n", 0, "^$"},  // then the end of input: quit
     };
     for (const Case &c : cases) {

@@ -27,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char *BenchPosition =
     "r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - - 7 16";
+constexpr const char *MateInOne = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
 
 bool starts_with(const std::string &line, const std::string &prefix) {
     return line.compare(0, prefix.size(), prefix) == 0;
@@ -91,8 +92,9 @@ bool legal_in(const std::string &fen, const std::string &move) {
 }
 
 TEST(SearchProtocol, StopEndsAnInfiniteSearch) {
-    // Any line that begins with the four letters stops the search.
-    for (const char *stop : {"stop", "stopping now"}) {
+    // Any line whose first word begins with the four letters stops the
+    // search, whatever white space stands around it.
+    for (const char *stop : {"stop", "stopping now", " stop", "\tstop\r"}) {
         Session s;
         s.send(std::string("position fen ") + BenchPosition);
         s.send("go infinite");
@@ -141,8 +143,8 @@ TEST(SearchProtocol, PonderWaitHoldsTheAnswer) {
     s.send("position startpos");
     s.send("go ponder depth 2");
     s.until("info depth 2 score");
-    // Finished, but "bestmove" waits for "ponderhit" or an exact "stop".
-    s.send("stop ");
+    // Finished, but "bestmove" waits for the word "ponderhit" or "stop".
+    s.send("stopping");
     s.send("isready");
     s.until("readyok");
     s.expect_silence("bestmove", 300);
@@ -164,6 +166,39 @@ TEST(SearchProtocol, PonderWaitHoldsTheAnswer) {
     EXPECT_EQ(count_starting(remaining_lines(s.engine), "bestmove"), 0);
 }
 
+TEST(SearchProtocol, FinishedSearchesHearWordsWithWhiteSpaceAround) {
+    // GUIs that end lines with CR LF, or add blanks.
+    struct Case {
+        const char *fen;
+        const char *go;
+        const char *finished;  // the line that shows the search is over
+        const char *release;
+    } cases[] = {
+        {MateInOne, "go infinite", "info depth 100 score", "stop\r"},
+        {MateInOne, "go infinite", "info depth 100 score", " \tstop "},
+        {BenchPosition, "go ponder depth 2", "info depth 2 score", "ponderhit\r"},
+        {BenchPosition, "go ponder depth 2", "info depth 2 score", "stop \r"},
+    };
+    Session s;
+    for (const Case &c : cases) {
+        s.send(std::string("position fen ") + c.fen);
+        s.send(c.go);
+        s.until(c.finished);
+        s.expect_silence("bestmove", 200);
+        s.send(c.release);
+        Lines seen = s.until("bestmove", 10000);
+        ASSERT_FALSE(seen.empty()) << c.go << " / " << c.release;
+        EXPECT_TRUE(legal_in(c.fen, word_after(seen.back(), "bestmove"))) << seen.back();
+    }
+    // "quit" ends the wait without an answer.
+    s.send(std::string("position fen ") + BenchPosition);
+    s.send("go ponder depth 2");
+    s.until("info depth 2 score");
+    s.send("quit\r");
+    EXPECT_EQ(wait_exit(s.engine, 10000), 0);
+    EXPECT_EQ(count_starting(remaining_lines(s.engine), "bestmove"), 0);
+}
+
 TEST(SearchProtocol, PonderhitHandsTheSearchToTheClock) {
     Session s;
     s.send(std::string("position fen ") + BenchPosition);
@@ -180,7 +215,7 @@ TEST(SearchProtocol, PonderhitHandsTheSearchToTheClock) {
 
 TEST(SearchProtocol, InfiniteAnalysisWaitsForStopEvenWhenDone) {
     Session s;
-    s.send("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    s.send(std::string("position fen ") + MateInOne);
     s.send("go infinite");
     Lines seen = s.until("info depth 100 score");
     EXPECT_EQ(word_after(seen.back(), "mate"), "1");
