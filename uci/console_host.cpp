@@ -20,7 +20,7 @@ std::string first_word(const std::string &line) {
 }
 
 struct ConsoleHost : SearchHost {
-    bool input_waiting() override { return ::input_waiting(); }
+    bool input_waiting() override { return ::input_waiting(SearchLinePiece); }
     SearchCommand read_input() override { return read_search_input(); }
     bool wait_for_stop_or_ponderhit() override { return ::wait_for_stop_or_ponderhit(); }
     void print_line(const std::string &line) override { ::print_line(line); }

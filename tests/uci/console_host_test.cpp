@@ -53,7 +53,12 @@ protected:
     // Runs handle_search_input on one fed line; returns what it printed.
     std::string handle(const std::string &text) {
         feed(text);
-        EXPECT_TRUE(input_waiting());
+        EXPECT_TRUE(console_host().input_waiting());
+        return handle_waiting();
+    }
+
+    // Runs handle_search_input on what is waiting; returns what it printed.
+    std::string handle_waiting() {
         int out[2];
         EXPECT_EQ(::pipe2(out, O_NONBLOCK), 0);
         int saved_stdout = ::dup(1);
@@ -140,6 +145,21 @@ TEST_F(SearchInput, PartialLineWaitsForItsEnd) {
     EXPECT_FALSE(input_waiting());
     EXPECT_EQ(handle("p\n"), "");
     EXPECT_TRUE(Signals.AbortSearch.load());
+}
+
+TEST_F(SearchInput, OnlyCompleteLinesOrPiecesAreWaiting) {
+    // A GUI that writes one line in two writes.
+    feed("isre");
+    EXPECT_FALSE(console_host().input_waiting());
+    EXPECT_EQ(handle("ady\n"), "readyok\n");
+    // A long line still on its way: each full piece is a line by itself.
+    feed(std::string(300, 'x'));
+    EXPECT_TRUE(console_host().input_waiting());
+    EXPECT_EQ(handle_waiting(), "");
+    EXPECT_FALSE(console_host().input_waiting());
+    EXPECT_EQ(handle(" stop\n"), "");
+    EXPECT_FALSE(Signals.AbortSearch.load()) << "the end of a long line is no command";
+    EXPECT_FALSE(console_host().input_waiting());
 }
 
 TEST_F(SearchInput, EndOfInputCountsAsQuit) {

@@ -110,6 +110,21 @@ TEST(SearchProtocol, StopEndsAnInfiniteSearch) {
     }
 }
 
+TEST(SearchProtocol, HalfALineDoesNotHoldTheSearch) {
+    // A GUI that writes one line in two writes: the search must not wait
+    // for the line's end, which here comes only after the answer.
+    Session s;
+    s.send(std::string("position fen ") + BenchPosition);
+    s.send("go movetime 500");
+    s.until("info depth 1");
+    send_text(s.engine, "isre");
+    Lines seen = s.until("bestmove", 10000);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(legal_in(BenchPosition, word_after(seen.back(), "bestmove"))) << seen.back();
+    send_text(s.engine, "ady\n");
+    s.until("readyok");
+}
+
 TEST(SearchProtocol, QuitOrEndOfInputDuringASearch) {
     for (bool quit : {true, false}) {
         Session s;
