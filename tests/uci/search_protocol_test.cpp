@@ -125,6 +125,34 @@ TEST(SearchProtocol, HalfALineDoesNotHoldTheSearch) {
     s.until("readyok");
 }
 
+TEST(SearchProtocol, StopBehindAFloodOfInputIsHeard) {
+    // Every poll reads all the lines waiting; a long line counts as many,
+    // as the search reads it in pieces. Read one per poll, the floods
+    // below hold "stop" back for minutes.
+    std::string many_lines;
+    for (int i = 0; i < 100000; i++) many_lines += "junk\n";
+    struct Case {
+        const char *what;
+        std::string flood;
+    } cases[] = {
+        {"a 3 MB line", std::string(3 << 20, 'x') + "\n"},
+        {"100000 lines", many_lines},
+    };
+    for (const Case &c : cases) {
+        Session s;
+        s.send(std::string("position fen ") + BenchPosition);
+        s.send("go infinite");
+        s.until("info depth 3");
+        send_text(s.engine, c.flood + "stop\n");
+        Lines seen = s.until("bestmove");
+        ASSERT_FALSE(seen.empty()) << c.what;
+        EXPECT_TRUE(legal_in(BenchPosition, word_after(seen.back(), "bestmove"))) << c.what;
+        // The lines after "stop" are the command loop's.
+        s.send("isready");
+        s.until("readyok");
+    }
+}
+
 TEST(SearchProtocol, QuitOrEndOfInputDuringASearch) {
     for (bool quit : {true, false}) {
         Session s;
