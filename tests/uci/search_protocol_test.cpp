@@ -237,6 +237,7 @@ TEST(SearchProtocol, FinishedSearchesHearWordsWithWhiteSpaceAround) {
     s.send(std::string("position fen ") + BenchPosition);
     s.send("go ponder depth 2");
     s.until("info depth 2 score");
+    s.expect_silence("bestmove", 200);
     s.send("quit\r");
     EXPECT_EQ(wait_exit(s.engine, 10000), 0);
     EXPECT_EQ(count_starting(remaining_lines(s.engine), "bestmove"), 0);
