@@ -115,8 +115,8 @@ TEST(SearchProtocol, HalfALineDoesNotHoldTheSearch) {
     // for the line's end, which here comes only after the answer.
     Session s;
     s.send(std::string("position fen ") + BenchPosition);
-    s.send("go movetime 500");
-    s.until("info depth 1");
+    s.send("go movetime 1000");
+    s.until("info depth 3");
     send_text(s.engine, "isre");
     Lines seen = s.until("bestmove", 10000);
     ASSERT_FALSE(seen.empty());
