@@ -78,19 +78,30 @@ bool read_line(std::string &line, size_t max_length) {
     }
 }
 
-bool input_waiting() {
-    if (InputClosed || Pending.find('\n') != std::string::npos) return true;
-    // A partial line alone would make the reader block for its end; only
-    // count it once more bytes arrive.
-    struct pollfd fd;
-    fd.fd = 0;
-    fd.events = POLLIN;
-    fd.revents = 0;
-    int r = ::poll(&fd, 1, 0);
-    // Readable, hung up or in error all count: the next read decides, and
-    // a broken input then reads as closed.
-    if (r < 0) return errno != EINTR;
-    return r > 0;
+bool input_waiting(size_t max_length) {
+    size_t scanned = 0;
+    for (;;) {
+        if (InputClosed || Pending.find('\n', scanned) != std::string::npos) return true;
+        // read_line hands out a piece once more than max_length characters
+        // of a line are there.
+        if (max_length < MaxLineLength && Pending.size() > max_length) return true;
+        // Beyond the longest line kept, reading on would only grow the
+        // buffer: the reader drops the rest of such a line anyway.
+        if (Pending.size() > MaxLineLength) return false;
+        scanned = Pending.size();
+        struct pollfd fd;
+        fd.fd = 0;
+        fd.events = POLLIN;
+        fd.revents = 0;
+        int r = ::poll(&fd, 1, 0);
+        if (r < 0 && errno == EINTR) continue;
+        // A broken input counts as waiting: the next read decides, and
+        // then reads as closed.
+        if (r < 0) return true;
+        if (r == 0) return false;
+        // Readable or hung up: this read does not block.
+        fill_pending();
+    }
 }
 
 void print_line(const std::string &text) {

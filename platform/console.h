@@ -2,8 +2,9 @@
 //
 // One line reader owns file descriptor 0: the command loop reads through
 // it and the search asks it, without blocking, whether input is waiting.
-// A line already read into its buffer counts as waiting input, so
-// nothing the GUI sent can hide in a buffer while poll(2) says "empty".
+// Only a complete line counts as waiting: the start of a line is kept in
+// the buffer until its line feed arrives, so the search never blocks on
+// a GUI that writes one line in several pieces.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +20,11 @@ constexpr size_t MaxLineLength = 1 << 20;
 // handed out in pieces of max_length characters, one piece per call.
 bool read_line(std::string &line, size_t max_length = MaxLineLength);
 
-// True when a whole line is buffered, bytes are waiting on fd 0, or the
-// input has been closed (so the next read fails and the engine quits).
-bool input_waiting();
+// True when read_line with the same max_length would not block: a whole
+// line (or, with a max_length below MaxLineLength, a piece of that
+// length) has arrived, or the input has been closed (so the next read
+// fails and the engine quits). Never blocks.
+bool input_waiting(size_t max_length = MaxLineLength);
 
 // Writes text plus a line feed in one call and flushes it; serialised by
 // the output lock, so lines from several threads never interleave.

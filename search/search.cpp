@@ -291,7 +291,10 @@ SearchResult think(Position &pos, const SearchLimits &limits, const SearchParame
 
 void poll() {
     int elapsed = elapsed_time();
-    if (Host->input_waiting()) apply_search_command(Host->read_input());
+    // Every line waiting, up to a "stop" or "quit": what follows those is
+    // the command loop's. A closed input reads as "quit", so this ends.
+    while (!Signals.AbortSearch.load(Relaxed) && Host->input_waiting())
+        apply_search_command(Host->read_input());
 
     // Once a second, the node count.
     int &last = Control.LastNodeSummary;

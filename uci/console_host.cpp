@@ -9,14 +9,18 @@
 
 namespace {
 
-// The protocol allows "isready" at any time, searching or not.
-bool is_ready_request(const std::string &line) {
+// Long lines reach the search in pieces of this length, each piece read
+// as a line of its own, so a huge line never stalls the search.
+constexpr size_t SearchLinePiece = 254;
+
+// Commands are words: white space around them does not count.
+std::string first_word(const std::string &line) {
     LineTokenizer tokens(line);
-    return tokens.next_token() == "isready";
+    return tokens.next_token();
 }
 
 struct ConsoleHost : SearchHost {
-    bool input_waiting() override { return ::input_waiting(); }
+    bool input_waiting() override { return ::input_waiting(SearchLinePiece); }
     SearchCommand read_input() override { return read_search_input(); }
     bool wait_for_stop_or_ponderhit() override { return ::wait_for_stop_or_ponderhit(); }
     void print_line(const std::string &line) override { ::print_line(line); }
@@ -38,14 +42,15 @@ ConsoleHost Console;
 
 SearchCommand read_search_input() {
     std::string line;
-    // Long lines come in pieces, each piece read as a line of its own.
-    if (!read_line(line, 254)) line = "quit";
+    if (!read_line(line, SearchLinePiece)) line = "quit";
 
     // Only the leading letters count, so "stopping" stops as well.
-    if (line.compare(0, 4, "quit") == 0) return SearchCommand::Quit;
-    if (line.compare(0, 4, "stop") == 0) return SearchCommand::Stop;
-    if (line.compare(0, 9, "ponderhit") == 0) return SearchCommand::Ponderhit;
-    if (is_ready_request(line)) print_line("readyok");
+    std::string word = first_word(line);
+    if (word.compare(0, 4, "quit") == 0) return SearchCommand::Quit;
+    if (word.compare(0, 4, "stop") == 0) return SearchCommand::Stop;
+    if (word.compare(0, 9, "ponderhit") == 0) return SearchCommand::Ponderhit;
+    // The protocol allows "isready" at any time, searching or not.
+    if (word == "isready") print_line("readyok");
     return SearchCommand::None;
 }
 
@@ -53,9 +58,10 @@ bool wait_for_stop_or_ponderhit() {
     std::string line;
     for (;;) {
         if (!read_line(line)) line = "quit";
-        if (line == "quit") return true;
-        if (line == "ponderhit" || line == "stop") return false;
-        if (is_ready_request(line)) print_line("readyok");
+        std::string word = first_word(line);
+        if (word == "quit") return true;
+        if (word == "ponderhit" || word == "stop") return false;
+        if (word == "isready") print_line("readyok");
     }
 }
 

@@ -5,11 +5,12 @@
 
 #include "search/host.h"
 
-// Reads one line and tells what it asks of the search; "isready" is
+// Reads one line (a long one in pieces) and tells what it asks of the
+// search; its first word decides, by its leading letters. "isready" is
 // answered at once. The end of input counts as "quit".
 SearchCommand read_search_input();
-// Blocks until "stop" or "ponderhit"; true when "quit" (or the end of
-// input) came first.
+// Blocks until a line whose first word is "stop" or "ponderhit"; true
+// when "quit" (or the end of input) came first.
 bool wait_for_stop_or_ponderhit();
 
 // The one console host of the program.

@@ -52,9 +52,19 @@ void add_button(const char *name) {
     OptionTable.push_back({name, "false", "false", OptionButton, 0, 0, {}});
 }
 
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Option names are not case-sensitive in UCI.
+bool same_name(const std::string &a, const std::string &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
 UciOption *find_mutable(const std::string &name) {
     for (UciOption &o : OptionTable)
-        if (o.name == name) return &o;
+        if (same_name(o.name, name)) return &o;
     return nullptr;
 }
 
@@ -66,6 +76,14 @@ void set_default(const char *name, const std::string &value) {
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Text without the white space around it; the blanks inside stay.
+std::string trimmed(const std::string &text) {
+    size_t start = 0, end = text.size();
+    while (start < end && is_blank(text[start])) start++;
+    while (end > start && is_blank(text[end - 1])) end--;
+    return text.substr(start, end - start);
 }
 
 }  // namespace
@@ -194,13 +212,7 @@ bool get_option_bool(const std::string &name) {
 
 std::string get_option_string(const std::string &name) {
     const UciOption *o = find_option(name);
-    if (!o) return "";
-    const std::string &v = o->current_value;
-    size_t start = 0;
-    while (start < v.size() && is_blank(v[start])) start++;
-    size_t end = start;
-    while (end < v.size() && !is_blank(v[end])) end++;
-    return v.substr(start, end - start);
+    return o ? trimmed(o->current_value) : "";
 }
 
 void set_option_value(const std::string &name, const std::string &value) {
@@ -209,7 +221,8 @@ void set_option_value(const std::string &name, const std::string &value) {
         print_line("No such option: " + name);
         return;
     }
-    o->current_value = value;
+    // A GUI's line may end in CR LF or blanks: "true\r" must still be true.
+    o->current_value = trimmed(value);
 }
 
 void set_classic_search_options() {

@@ -26,12 +26,15 @@ void apply_machine_defaults(int processors);
 std::string uci_options_text();  // one "option name ..." line per option
 void print_uci_options();
 void handle_setoption(LineTokenizer &tokens);
+// Names are matched without regard to case ("hash" finds "Hash").
 const UciOption *find_option(const std::string &name);
 int get_option_int(const std::string &name);
 // get_option_int clamped into the option's range (unknown names give 0).
 int get_option_clamped(const std::string &name);
 bool get_option_bool(const std::string &name);
+// The whole value, blanks inside included ("my book.bin").
 std::string get_option_string(const std::string &name);
+// Stores the value without the white space around it.
 void set_option_value(const std::string &name, const std::string &value);
 // Every extension and futility margin at 0: the classic search.
 void set_classic_search_options();

@@ -53,7 +53,12 @@ protected:
     // Runs handle_search_input on one fed line; returns what it printed.
     std::string handle(const std::string &text) {
         feed(text);
-        EXPECT_TRUE(input_waiting());
+        EXPECT_TRUE(console_host().input_waiting());
+        return handle_waiting();
+    }
+
+    // Runs handle_search_input on what is waiting; returns what it printed.
+    std::string handle_waiting() {
         int out[2];
         EXPECT_EQ(::pipe2(out, O_NONBLOCK), 0);
         int saved_stdout = ::dup(1);
@@ -87,7 +92,11 @@ TEST_F(SearchInput, LeadingLettersDecide) {
         {"stop \n", {true, false, false}},
         {"quit\n", {true, false, true}},
         {"quitter\n", {true, false, true}},
-        {" stop\n", {false, true, false}},
+        // White space around the word does not count.
+        {" stop\n", {true, false, false}},
+        {"\tstop\r\n", {true, false, false}},
+        {" \t quit \r\n", {true, false, true}},
+        {"s top\n", {false, true, false}},
         {"sto\n", {false, true, false}},
         {"Stop\n", {false, true, false}},
         {"position startpos\n", {false, true, false}},
@@ -138,6 +147,21 @@ TEST_F(SearchInput, PartialLineWaitsForItsEnd) {
     EXPECT_TRUE(Signals.AbortSearch.load());
 }
 
+TEST_F(SearchInput, OnlyCompleteLinesOrPiecesAreWaiting) {
+    // A GUI that writes one line in two writes.
+    feed("isre");
+    EXPECT_FALSE(console_host().input_waiting());
+    EXPECT_EQ(handle("ady\n"), "readyok\n");
+    // A long line still on its way: each full piece is a line by itself.
+    feed(std::string(300, 'x'));
+    EXPECT_TRUE(console_host().input_waiting());
+    EXPECT_EQ(handle_waiting(), "");
+    EXPECT_FALSE(console_host().input_waiting());
+    EXPECT_EQ(handle(" stop\n"), "");
+    EXPECT_FALSE(Signals.AbortSearch.load()) << "the end of a long line is no command";
+    EXPECT_FALSE(console_host().input_waiting());
+}
+
 TEST_F(SearchInput, EndOfInputCountsAsQuit) {
     // In a child: a closed input stays closed for the rest of the process.
     feed_and_close("");
@@ -153,15 +177,17 @@ TEST_F(SearchInput, EndOfInputCountsAsQuit) {
         ::testing::ExitedWithCode(3), "");
 }
 
-TEST_F(SearchInput, WaitEndsOnlyAtExactStopOrPonderhit) {
+TEST_F(SearchInput, WaitEndsAtTheWordStopOrPonderhit) {
     struct Case {
         const char *input;
         int status;  // 7: "stop" or "ponderhit"; 0: "quit"
         const char *printed;
     } cases[] = {
-        {"stop \n stop\nisready\nponderhit \nstop\nquit\n", 7, "^readyok\n$"},
-        {"junk\nponderhit\n", 7, "^$"},
-        {"quit \nquit\n", 0, "^$"},
+        {"stopping\nisready \r\n stop\r\nquit\n", 7, "^readyok\n$"},
+        {"junk\n\tponderhit \nquit\n", 7, "^$"},
+        {"stop now\nquit\n", 7, "^$"},
+        {"quit \r\nstop\n", 0, "^$"},
+        {"quitting\nstop\n", 7, "^$"},
         {"stopping\n", 0, "^$"},  // then the end of input: quit
     };
     for (const Case &c : cases) {

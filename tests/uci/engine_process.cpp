@@ -150,8 +150,10 @@ bool start_engine(EngineProcess &e, const std::vector<std::string> &args,
     return true;
 }
 
-void send_line(EngineProcess &e, const std::string &line) {
-    e.unsent += line + "\n";
+void send_line(EngineProcess &e, const std::string &line) { send_text(e, line + "\n"); }
+
+void send_text(EngineProcess &e, const std::string &text) {
+    e.unsent += text;
     flush_unsent(e);
 }
 

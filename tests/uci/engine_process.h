@@ -38,6 +38,8 @@ bool start_engine(EngineProcess &engine, const std::vector<std::string> &args = 
 // Queues text plus a line feed; it is written while we wait for output,
 // so a long input can never deadlock against a full output pipe.
 void send_line(EngineProcess &engine, const std::string &line);
+// The same for text as it is, without a line feed added.
+void send_text(EngineProcess &engine, const std::string &text);
 
 // The next line of standard output without its line feed; false at the
 // end of the output or after timeout_ms without a complete line.

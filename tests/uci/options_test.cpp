@@ -65,7 +65,7 @@ TEST_F(Options, InitUsesTheMachinesProcessorCount) {
     EXPECT_EQ(split_lines(uci_options_text()), want);
 }
 
-TEST_F(Options, SetoptionStoresValuesAsGiven) {
+TEST_F(Options, SetoptionStoresValuesWithoutTheWhiteSpaceAround) {
     struct Case {
         const char *line;
         const char *name;
@@ -79,8 +79,20 @@ TEST_F(Options, SetoptionStoresValuesAsGiven) {
         {"setoption  name Maximum Number  of\tThreads per Split Point value 7",
          "Maximum Number of Threads per Split Point", "7"},
         {"setoption name Book File value my book.bin", "Book File", "my book.bin"},
-        {"setoption name Book File value   two  blanks  ", "Book File", "two  blanks  "},
+        {"setoption name Book File value   two  blanks  ", "Book File", "two  blanks"},
+        {"setoption name Search Log Filename value my log.txt \r", "Search Log Filename",
+         "my log.txt"},
+        {"setoption name Ponder value false\r", "Ponder", "false"},
+        {"setoption name Use Search Log value \ttrue ", "Use Search Log", "true"},
+        {"setoption name Hash value 64\r", "Hash", "64"},
+        {"setoption name Hash value \r", "Hash", ""},
         {"setoption name Hash value", "Hash", ""},
+        // Names whatever their case; the printed name stays as it is.
+        {"setoption name hash value 32", "Hash", "32"},
+        {"setoption name UCI_CHESS960 value true", "UCI_Chess960", "true"},
+        {"setoption name maximum number of THREADS per split point value 6",
+         "Maximum Number of Threads per Split Point", "6"},
+        {"setoption name clear hash\r", "Clear Hash", "true"},
         {"setoption name Hash value 99999", "Hash", "99999"},
         {"setoption name Threads value lots", "Threads", "lots"},
         {"setoption name King Safety Curve value Cubic", "King Safety Curve", "Cubic"},
@@ -96,7 +108,7 @@ TEST_F(Options, MalformedSetoptionChangesNothing) {
     const std::string before = uci_options_text();
     const char *lines[] = {
         "setoption",         "setoption value 5",       "setoption name",
-        "setoption name   ", "setoption Hash value 64", "setoption name hash value 64"};
+        "setoption name   ", "setoption Hash value 64", "setoption name Hashes value 64"};
     for (const char *line : lines) setoption(line);
     for (const UciOption *o : {find_option("Hash"), find_option("Ponder"), find_option("Threads")})
         EXPECT_EQ(o->current_value, o->default_value);
@@ -115,7 +127,7 @@ TEST_F(Options, AccessorsReadTheStoredText) {
     set_option_value("Ponder", "true");
     EXPECT_TRUE(get_option_bool("Ponder"));
     set_option_value("Book File", "my book.bin");
-    EXPECT_EQ(get_option_string("Book File"), "my");
+    EXPECT_EQ(get_option_string("Book File"), "my book.bin");
     set_option_value("Book File", "   ");
     EXPECT_EQ(get_option_string("Book File"), "");
     set_option_value("Search Log Filename", "\tlog.txt\r");
@@ -123,9 +135,21 @@ TEST_F(Options, AccessorsReadTheStoredText) {
     EXPECT_EQ(get_option_int("Use Search Log"), 0);  // "false" is no number
 }
 
+TEST_F(Options, NamesMatchWhateverTheirCase) {
+    const UciOption *hash = find_option("Hash");
+    ASSERT_NE(hash, nullptr);
+    EXPECT_EQ(hash->name, "Hash");
+    EXPECT_EQ(find_option("hash"), hash);
+    EXPECT_EQ(find_option("HASH"), hash);
+    EXPECT_EQ(find_option("uci_showcurrline"), find_option("UCI_ShowCurrLine"));
+    set_option_value("ponder", "false");
+    EXPECT_FALSE(get_option_bool("PONDER"));
+    EXPECT_EQ(uci_options_text().find("option name ponder"), std::string::npos);
+}
+
 TEST_F(Options, UnknownNamesReadAsNothing) {
-    EXPECT_EQ(find_option("hash"), nullptr);
     EXPECT_EQ(find_option("Hash "), nullptr);
+    EXPECT_EQ(find_option("Has"), nullptr);
     EXPECT_EQ(get_option_int("No Such Thing"), 0);
     EXPECT_EQ(get_option_clamped("No Such Thing"), 0);
     EXPECT_FALSE(get_option_bool("No Such Thing"));

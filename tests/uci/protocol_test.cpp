@@ -82,7 +82,7 @@ TEST(Protocol, CommandLoopEdgeCases) {
         "ponderhit\n"
         "UCI\n"
         "setoption name hash value 64\n"
-        "setoption name Hash value 64\n"
+        "setoption name Hashes value 64\n"
         "setoption name\n"
         "setoption value 5\n"
         "isready";
@@ -98,7 +98,7 @@ TEST(Protocol, CommandLoopEdgeCases) {
                   "Unknown command: stop",
                   "Unknown command: ponderhit",
                   "Unknown command: UCI",
-                  "No such option: hash",
+                  "No such option: Hashes",
                   "readyok"};
     EXPECT_EQ(answers(input), want);
 }
@@ -301,8 +301,8 @@ TEST(Protocol, SearchLogFollowsItsOptions) {
     EXPECT_EQ(off.exit_status, 0);
     EXPECT_TRUE(file_lines(dir + "/SearchLog.txt").empty());
 
-    // A file name with blanks logs to its first word; every search adds a
-    // block; the header shows the clock of the side to move.
+    // A file name may hold blanks; every search adds a block; the header
+    // shows the clock of the side to move.
     EngineRun on = run_engine(
         "setoption name Use Search Log value true\n"
         "setoption name Search Log Filename value my log.txt\n"
@@ -313,7 +313,7 @@ TEST(Protocol, SearchLogFollowsItsOptions) {
         {}, dir);
     EXPECT_EQ(on.exit_status, 0);
     EXPECT_EQ(lines_starting(on.lines, "bestmove ").size(), 3u);
-    Lines log = file_lines(dir + "/my");
+    Lines log = file_lines(dir + "/my log.txt");
     EXPECT_EQ(lines_starting(log, "Searching: "),
               (Lines{"Searching: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
                      "Searching: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -",
@@ -326,4 +326,31 @@ TEST(Protocol, SearchLogFollowsItsOptions) {
     EXPECT_EQ(lines_starting(log, "Ponder move: ").size(), 3u);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "");
+}
+
+TEST(Protocol, OptionsOverCrLfAndInAnyCase) {
+    // The search log shows whether the check option was switched on and
+    // which file name was taken.
+    struct Case {
+        const char *lines;
+        const char *file;
+    } cases[] = {
+        {"setoption name Use Search Log value true\r\n", "SearchLog.txt"},
+        {"setoption name Use Search Log value true \n", "SearchLog.txt"},
+        {"setoption name use search log value true\n", "SearchLog.txt"},
+        {"setoption name Use Search Log value true\n"
+         "setoption name Search Log Filename value my log.txt\r\n",
+         "my log.txt"},
+        {"setoption name USE SEARCH LOG value true\r\n"
+         "setoption name search log filename value  log.txt \r\n",
+         "log.txt"},
+    };
+    for (const Case &c : cases) {
+        std::string dir = fresh_directory();
+        EngineRun run = run_engine(std::string(c.lines) + "go depth 1\r\n", {}, dir);
+        EXPECT_EQ(run.exit_status, 0) << c.lines;
+        EXPECT_TRUE(lines_starting(run.lines, "No such option").empty()) << c.lines;
+        EXPECT_EQ(lines_starting(file_lines(dir + "/" + c.file), "Searching: ").size(), 1u)
+            << c.lines;
+    }
 }

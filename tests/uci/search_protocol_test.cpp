@@ -26,6 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char *BenchPosition =
     "r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - - 7 16";
+constexpr const char *MateInOne = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
 
 bool starts_with(const std::string &line, const std::string &prefix) {
     return line.compare(0, prefix.size(), prefix) == 0;
@@ -102,8 +103,9 @@ std::string last_score(const Lines &lines) {
 }
 
 TEST(SearchProtocol, StopEndsAnInfiniteSearch) {
-    // Any line that begins with the four letters stops the search.
-    for (const char *stop : {"stop", "stopping now"}) {
+    // Any line whose first word begins with the four letters stops the
+    // search, whatever white space stands around it.
+    for (const char *stop : {"stop", "stopping now", " stop", "\tstop\r"}) {
         Session s;
         s.send(std::string("position fen ") + BenchPosition);
         s.send("go infinite");
@@ -116,6 +118,49 @@ TEST(SearchProtocol, StopEndsAnInfiniteSearch) {
         s.until("readyok");
         close_input(s.engine);
         EXPECT_EQ(wait_exit(s.engine), 0);
+    }
+}
+
+TEST(SearchProtocol, HalfALineDoesNotHoldTheSearch) {
+    // A GUI that writes one line in two writes: the search must not wait
+    // for the line's end, which here comes only after the answer.
+    Session s;
+    s.send(std::string("position fen ") + BenchPosition);
+    s.send("go movetime 1000");
+    s.until("info depth 3");
+    send_text(s.engine, "isre");
+    Lines seen = s.until("bestmove", 10000);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(legal_in(BenchPosition, word_after(seen.back(), "bestmove"))) << seen.back();
+    send_text(s.engine, "ady\n");
+    s.until("readyok");
+}
+
+TEST(SearchProtocol, StopBehindAFloodOfInputIsHeard) {
+    // Every poll reads all the lines waiting; a long line counts as many,
+    // as the search reads it in pieces. Read one per poll, the floods
+    // below hold "stop" back for minutes.
+    std::string many_lines;
+    for (int i = 0; i < 100000; i++) many_lines += "junk\n";
+    struct Case {
+        const char *what;
+        std::string flood;
+    } cases[] = {
+        {"a 3 MB line", std::string(3 << 20, 'x') + "\n"},
+        {"100000 lines", many_lines},
+    };
+    for (const Case &c : cases) {
+        Session s;
+        s.send(std::string("position fen ") + BenchPosition);
+        s.send("go infinite");
+        s.until("info depth 3");
+        send_text(s.engine, c.flood + "stop\n");
+        Lines seen = s.until("bestmove");
+        ASSERT_FALSE(seen.empty()) << c.what;
+        EXPECT_TRUE(legal_in(BenchPosition, word_after(seen.back(), "bestmove"))) << c.what;
+        // The lines after "stop" are the command loop's.
+        s.send("isready");
+        s.until("readyok");
     }
 }
 
@@ -152,8 +197,8 @@ TEST(SearchProtocol, PonderWaitHoldsTheAnswer) {
     s.send("position startpos");
     s.send("go ponder depth 2");
     s.until("info depth 2 score");
-    // Finished, but "bestmove" waits for "ponderhit" or an exact "stop".
-    s.send("stop ");
+    // Finished, but "bestmove" waits for the word "ponderhit" or "stop".
+    s.send("stopping");
     s.send("isready");
     s.until("readyok");
     s.expect_silence("bestmove", 300);
@@ -175,6 +220,40 @@ TEST(SearchProtocol, PonderWaitHoldsTheAnswer) {
     EXPECT_EQ(count_starting(remaining_lines(s.engine), "bestmove"), 0);
 }
 
+TEST(SearchProtocol, FinishedSearchesHearWordsWithWhiteSpaceAround) {
+    // GUIs that end lines with CR LF, or add blanks.
+    struct Case {
+        const char *fen;
+        const char *go;
+        const char *finished;  // the line that shows the search is over
+        const char *release;
+    } cases[] = {
+        {MateInOne, "go infinite", "info depth 100 score", "stop\r"},
+        {MateInOne, "go infinite", "info depth 100 score", " \tstop "},
+        {BenchPosition, "go ponder depth 2", "info depth 2 score", "ponderhit\r"},
+        {BenchPosition, "go ponder depth 2", "info depth 2 score", "stop \r"},
+    };
+    Session s;
+    for (const Case &c : cases) {
+        s.send(std::string("position fen ") + c.fen);
+        s.send(c.go);
+        s.until(c.finished);
+        s.expect_silence("bestmove", 200);
+        s.send(c.release);
+        Lines seen = s.until("bestmove", 10000);
+        ASSERT_FALSE(seen.empty()) << c.go << " / " << c.release;
+        EXPECT_TRUE(legal_in(c.fen, word_after(seen.back(), "bestmove"))) << seen.back();
+    }
+    // "quit" ends the wait without an answer.
+    s.send(std::string("position fen ") + BenchPosition);
+    s.send("go ponder depth 2");
+    s.until("info depth 2 score");
+    s.expect_silence("bestmove", 200);
+    s.send("quit\r");
+    EXPECT_EQ(wait_exit(s.engine, 10000), 0);
+    EXPECT_EQ(count_starting(remaining_lines(s.engine), "bestmove"), 0);
+}
+
 TEST(SearchProtocol, PonderhitHandsTheSearchToTheClock) {
     Session s;
     s.send(std::string("position fen ") + BenchPosition);
@@ -191,7 +270,7 @@ TEST(SearchProtocol, PonderhitHandsTheSearchToTheClock) {
 
 TEST(SearchProtocol, InfiniteAnalysisWaitsForStopEvenWhenDone) {
     Session s;
-    s.send("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    s.send(std::string("position fen ") + MateInOne);
     s.send("go infinite");
     Lines seen = s.until("info depth 100 score");
     EXPECT_EQ(word_after(seen.back(), "mate"), "1");

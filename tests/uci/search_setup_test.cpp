@@ -136,9 +136,10 @@ TEST_F(SearchSetup, KingSafetyCurveByName) {
         const char *text;
         KingSafetyCurve curve;
     } cases[] = {
-        {"Quadratic", QuadraticCurve},    {"Linear", LinearCurve},
-        {"Linear and more", LinearCurve},  // a string option reads as its first word
-        {"Cubic", UnknownCurve},          {"linear", UnknownCurve},
+        {"Quadratic", QuadraticCurve},     {"Linear", LinearCurve},
+        {" Linear\r", LinearCurve},         // white space around a value does not count
+        {"Linear and more", UnknownCurve},  // but the words after it do
+        {"Cubic", UnknownCurve},           {"linear", UnknownCurve},
     };
     for (const Case &c : cases) {
         ScopedOption curve("King Safety Curve", c.text);
