@@ -271,6 +271,34 @@ TEST(SearchProtocol, GameClockIsNeverExceeded) {
     }
 }
 
+uint64_t last_node_count(const Lines &lines) {
+    for (auto l = lines.rbegin(); l != lines.rend(); ++l)
+        if (starts_with(*l, "info nodes ")) return std::stoull(word_after(*l, "nodes"));
+    return 0;
+}
+
+TEST(SearchProtocol, CrowdedPositionAnswersWithinItsLimits) {
+    // Ten queens and a crowd of minor pieces, where the quiescence search
+    // finds no end of captures: each of these once took from 24 seconds
+    // to minutes.
+    const std::string crowded = "1n2k1n1/3n1qb1/rnqr4/nN1bq2N/N1n3qQ/NQQ1N3/1R4Q1/B3KB1R b - - 0 1";
+    struct Case {
+        const char *go;
+        uint64_t most_nodes;
+    } cases[] = {
+        {"go depth 1", 8000000},
+    };
+    Session s;
+    s.send("position fen " + crowded);
+    for (const Case &c : cases) {
+        s.send(c.go);
+        Lines seen = s.until("bestmove", 20000);
+        ASSERT_FALSE(seen.empty()) << c.go;
+        EXPECT_TRUE(legal_in(crowded, word_after(seen.back(), "bestmove"))) << c.go;
+        EXPECT_LT(last_node_count(seen), c.most_nodes) << c.go;
+    }
+}
+
 TEST(SearchProtocol, SelfPlayGamesStayLegal) {
     init_test_tables();
     const char *starts[] = {
