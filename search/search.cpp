@@ -20,6 +20,10 @@ namespace {
 constexpr std::memory_order Relaxed = std::memory_order_relaxed;
 constexpr int MaxIteration = 100;
 constexpr int DefaultNodesBetweenPolls = 30000;
+// A node limit waits for iteration 3, so that the answer is a searched
+// move, but only up to this many nodes: normal positions finish iteration
+// 2 within a few thousand, crowded ones could take millions.
+constexpr uint64_t NodeLimitGrace = 65536;
 
 // Between searches (and for tests that call the tree search directly)
 // nothing comes in and nothing goes out.
@@ -302,13 +306,19 @@ void poll() {
         if (Params.ShowCurrentLine) Pool.Threads[0].print_current_line_request = true;
     }
 
+    // The limits. Before a move has been searched only the hard ones
+    // hold: the maximum time, the move time and the node limit's grace.
     if (Signals.PonderSearch.load(Relaxed)) return;
     int it = Signals.Iteration.load(Relaxed);
-    if (it >= 2 && !Signals.NoTimeManagement.load(Relaxed) && time_is_up(elapsed))
+    if (!Signals.NoTimeManagement.load(Relaxed) &&
+        (elapsed > Control.MaxSearchTime || (it >= 2 && time_is_up(elapsed))))
         Signals.AbortSearch = true;
     if (Control.MoveTime != 0 && elapsed >= Control.MoveTime) Signals.AbortSearch = true;
-    if (it >= 3 && Control.MaxNodes != 0 && (long long)total_nodes() >= Control.MaxNodes)
-        Signals.AbortSearch = true;
+    if (Control.MaxNodes != 0) {
+        uint64_t nodes = total_nodes(), limit = uint64_t(std::max(Control.MaxNodes, 0));
+        if ((it >= 3 && nodes >= limit) || nodes >= std::max(limit, NodeLimitGrace))
+            Signals.AbortSearch = true;
+    }
 }
 
 void apply_search_command(SearchCommand command) {

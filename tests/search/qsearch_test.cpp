@@ -1,9 +1,10 @@
 // The quiescence search's bound on positions where the captures never run
 // out.
+#include "search/qsearch.h"
+
 #include <gtest/gtest.h>
 
 #include "movegen/movegen.h"
-#include "search/qsearch.h"
 #include "search/thread.h"
 #include "search_test_support.h"
 

@@ -282,20 +282,32 @@ TEST(SearchProtocol, CrowdedPositionAnswersWithinItsLimits) {
     // finds no end of captures: each of these once took from 24 seconds
     // to minutes.
     const std::string crowded = "1n2k1n1/3n1qb1/rnqr4/nN1bq2N/N1n3qQ/NQQ1N3/1R4Q1/B3KB1R b - - 0 1";
+    // The clock's limit, when there is one, with the slack of a busy
+    // machine: the engine plans 125 ms of it.
     struct Case {
         const char *go;
         uint64_t most_nodes;
+        int within_ms;
     } cases[] = {
-        {"go depth 1", 8000000},
+        {"go depth 1", 8000000, 0},
+        {"go nodes 2000", 100000, 0},
+        {"go nodes 1", 100000, 0},
+        {"go wtime 1000 btime 1000", 8000000, 1000},
     };
     Session s;
     s.send("position fen " + crowded);
     for (const Case &c : cases) {
         s.send(c.go);
+        auto t0 = Clock::now();
         Lines seen = s.until("bestmove", 20000);
+        int spent =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
         ASSERT_FALSE(seen.empty()) << c.go;
         EXPECT_TRUE(legal_in(crowded, word_after(seen.back(), "bestmove"))) << c.go;
         EXPECT_LT(last_node_count(seen), c.most_nodes) << c.go;
+        if (c.within_ms) {
+            EXPECT_LT(spent, c.within_ms) << c.go;
+        }
     }
 }
 
