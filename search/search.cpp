@@ -1,6 +1,7 @@
 #include "search/search.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -20,6 +21,11 @@ namespace {
 constexpr std::memory_order Relaxed = std::memory_order_relaxed;
 constexpr int MaxIteration = 100;
 constexpr int DefaultNodesBetweenPolls = 30000;
+// On a short clock the poll comes every this many nodes per millisecond
+// of the plan, but not more often than every MinNodesBetweenPolls nodes:
+// even at 320 nodes a millisecond it polls ten times within the plan.
+constexpr int PollNodesPerMillisecond = 32;
+constexpr int MinNodesBetweenPolls = 256;
 // A node limit waits for iteration 3, so that the answer is a searched
 // move, but only up to this many nodes: normal positions finish iteration
 // 2 within a few thousand, crowded ones could take millions.
@@ -68,6 +74,20 @@ bool time_is_up(int elapsed) {
            (Signals.RootMoveNumber.load(Relaxed) == 1 && elapsed > budget) ||
            (!Signals.FailHighAtRoot.load(Relaxed) && !any_thread_failing_low_at_root() &&
             !Signals.ScoreDropped.load(Relaxed) && elapsed > 6 * budget);
+}
+
+// Every DefaultNodesBetweenPolls nodes, more often on a short clock, and
+// every MaxNodes nodes below that.
+int nodes_between_polls() {
+    long long horizon = LLONG_MAX;
+    if (!Signals.NoTimeManagement.load(Relaxed))
+        horizon = std::min(Control.TargetSearchTime, Control.MaxSearchTime);
+    if (Control.MoveTime != 0) horizon = std::min<long long>(horizon, Control.MoveTime);
+    long long nodes = DefaultNodesBetweenPolls;
+    if (horizon < DefaultNodesBetweenPolls / PollNodesPerMillisecond)
+        nodes = std::max<long long>(horizon * PollNodesPerMillisecond, MinNodesBetweenPolls);
+    if (Control.MaxNodes != 0) nodes = std::min<long long>(nodes, Control.MaxNodes);
+    return int(std::max(1LL, nodes));
 }
 
 void print_multipv_lines(const RootMoveTable &rm, int searched) {
@@ -278,12 +298,8 @@ SearchResult think(Position &pos, const SearchLimits &limits, const SearchParame
     Control.MaxSearchDepth = limits.depth;
     if (limits.depth != 0) Signals.NoTimeManagement = true;
     Control.MaxNodes = limits.nodes;
-    if (limits.nodes != 0) {
-        Control.NodesBetweenPolls = std::max(1, std::min(limits.nodes, DefaultNodesBetweenPolls));
-        Signals.NoTimeManagement = true;
-    } else {
-        Control.NodesBetweenPolls = DefaultNodesBetweenPolls;
-    }
+    if (limits.nodes != 0) Signals.NoTimeManagement = true;
+    Control.NodesBetweenPolls = nodes_between_polls();
     Control.WaitForStop = limits.infinite && limits.move_time == 0;
 
     bool answered = iterative_deepening(pos, limits.search_moves);

@@ -271,6 +271,48 @@ TEST(SearchProtocol, GameClockIsNeverExceeded) {
     }
 }
 
+TEST(SearchProtocol, ShortClockWithALargeIncrementIsNeverExceeded) {
+    // Middle games whose iterations run past a few milliseconds. The
+    // engine's own time in its last line must stay below the clock; one
+    // answer in all may come late, for a machine busy with other work.
+    // One thread, so that helpers do not compete for a crowded machine.
+    const char *positions[] = {
+        "r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1 b - - 2 15",
+        "r1bbk1nr/pp3p1p/2n5/1N4p1/2Np1B2/8/PPP2PPP/2KR1B1R w kq - 0 13",
+        "2rqkb1r/ppp2p2/2npb1p1/1N1Nn2p/2P1PP2/8/PP2B1PP/R1BQK2R b KQ - 0 11",
+        "r1q2rk1/2p1bppp/2Pp4/p6b/Q1PNp3/4B3/PP1R1PPP/2K4R w - - 2 18",
+        "4k2r/1pb2ppp/1p2p3/1R1p4/3P4/2r1PN2/P4PPP/1R4K1 b - - 3 22",
+        "3q2k1/pb3p1p/4pbp1/2r5/PpN2N2/1P2P2P/5PP1/Q2R2K1 b - - 4 26",
+    };
+    Session s;
+    s.send("setoption name Threads value 1");
+    int late = 0;
+    std::string late_answers;
+    for (int clock : {10, 15, 20})
+        for (int round = 0; round < 2; round++)
+            for (const char *fen : positions) {
+                s.send(std::string("position fen ") + fen);
+                std::string c = std::to_string(clock);
+                s.send("go wtime " + c + " btime " + c + " winc 5000 binc 5000");
+                auto t0 = Clock::now();
+                Lines seen = s.until("bestmove", 10000);
+                int spent =
+                    int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0)
+                            .count());
+                ASSERT_GE(seen.size(), 2u);
+                EXPECT_TRUE(legal_in(fen, word_after(seen.back(), "bestmove"))) << fen;
+                const std::string &summary = seen[seen.size() - 2];
+                ASSERT_TRUE(starts_with(summary, "info nodes ")) << summary;
+                int reported = std::stoi(word_after(summary, "time"));
+                if (reported >= clock) {
+                    late++;
+                    late_answers += "\n" + c + " ms: " + summary;
+                }
+                EXPECT_LT(spent, clock + 500) << fen << " on " << c << " ms";
+            }
+    EXPECT_LE(late, 1) << late_answers;
+}
+
 uint64_t last_node_count(const Lines &lines) {
     for (auto l = lines.rbegin(); l != lines.rend(); ++l)
         if (starts_with(*l, "info nodes ")) return std::stoull(word_after(*l, "nodes"));
