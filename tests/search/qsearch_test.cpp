@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "movegen/movegen.h"
 #include "search/thread.h"
 #include "search_test_support.h"
@@ -17,7 +19,7 @@ constexpr const char *Crowded = "1n2k1n1/3n1qb1/rnqr4/nN1bq2N/N1n3qQ/NQQ1N3/1R4Q
 // Nodes of one quiescence search of pos with the full window, as the
 // root's first scores are found.
 uint64_t quiescence_nodes(Position pos) {
-    Pool.ActiveThreads = 1;
+    set_search_threads(1);
     Signals.AbortSearch = false;
     Pool.Threads[0].stop = false;
     static PlyState ss[PlyStackSize];
