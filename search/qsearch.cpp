@@ -6,9 +6,16 @@
 #include "eval/evaluate.h"
 #include "movegen/move_selector.h"
 #include "search/extensions.h"
+#include "search/thread.h"
 #include "search/tree.h"
 
 namespace {
+
+// One quiescence search of a normal position takes a few thousand nodes at
+// most. Positions crowded with queens and minor pieces can take millions,
+// as every order of the captures is tried; past this many nodes the rest
+// of the tree is scored by the static evaluation.
+constexpr uint64_t QuiescenceNodeBudget = 1 << 14;
 
 Value victim_value(const Position &pos, Square s) {
     if (is_empty(pos, s)) return 0;
@@ -35,14 +42,20 @@ Value qsearch(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth,
     // Stopped: the value does not matter.
     if (node_must_stop(thread)) return 0;
 
-    // Node entry and draws.
+    // Node entry and draws. The first quiescence ply (depth 0) starts the
+    // budget.
+    SearchThread &th = Pool.Threads[thread];
+    if (depth == 0) th.quiescence_start_nodes = th.nodes.load(std::memory_order_relaxed);
     init_node(ss, ply, thread);
     if (is_drawn(pos)) return ValueDraw;
 
-    // Static evaluation; the line ends at the ply limit.
+    // Static evaluation; the line ends at the ply limit or when the budget
+    // is spent.
     EvalState ei;
     Value static_value = evaluate(pos, ei, thread);
-    if (ply >= MaxPly - 1) return static_value;
+    if (ply >= MaxPly - 1 ||
+        th.nodes.load(std::memory_order_relaxed) - th.quiescence_start_nodes > QuiescenceNodeBudget)
+        return static_value;
 
     // Stand pat, unless in check.
     bool check = in_check(pos);

@@ -38,6 +38,8 @@ void init_root_moves(Position &pos, RootMoveTable &rm, const Move *search_moves)
         make_move(pos, m, u);
         r.score = -qsearch(pos, RootScoreStack, -ValueInfinite, ValueInfinite, 0, 1, 0);
         unmake_move(pos, m, u);
+        // Stopped before its score was known: behind every scored move.
+        if (Signals.AbortSearch.load(std::memory_order_relaxed)) r.score = -ValueInfinite;
         r.nodes = r.cumulative_nodes = 0;
         r.pv[0] = m;
         r.pv[1] = MoveNone;

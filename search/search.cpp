@@ -1,6 +1,7 @@
 #include "search/search.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -20,6 +21,15 @@ namespace {
 constexpr std::memory_order Relaxed = std::memory_order_relaxed;
 constexpr int MaxIteration = 100;
 constexpr int DefaultNodesBetweenPolls = 30000;
+// On a short clock the poll comes every this many nodes per millisecond
+// of the plan, but not more often than every MinNodesBetweenPolls nodes:
+// even at 320 nodes a millisecond it polls ten times within the plan.
+constexpr int PollNodesPerMillisecond = 32;
+constexpr int MinNodesBetweenPolls = 256;
+// A node limit waits for iteration 3, so that the answer is a searched
+// move, but only up to this many nodes: normal positions finish iteration
+// 2 within a few thousand, crowded ones could take millions.
+constexpr uint64_t NodeLimitGrace = 65536;
 
 // Between searches (and for tests that call the tree search directly)
 // nothing comes in and nothing goes out.
@@ -64,6 +74,20 @@ bool time_is_up(int elapsed) {
            (Signals.RootMoveNumber.load(Relaxed) == 1 && elapsed > budget) ||
            (!Signals.FailHighAtRoot.load(Relaxed) && !any_thread_failing_low_at_root() &&
             !Signals.ScoreDropped.load(Relaxed) && elapsed > 6 * budget);
+}
+
+// Every DefaultNodesBetweenPolls nodes, more often on a short clock, and
+// every MaxNodes nodes below that.
+int nodes_between_polls() {
+    long long horizon = LLONG_MAX;
+    if (!Signals.NoTimeManagement.load(Relaxed))
+        horizon = std::min(Control.TargetSearchTime, Control.MaxSearchTime);
+    if (Control.MoveTime != 0) horizon = std::min<long long>(horizon, Control.MoveTime);
+    long long nodes = DefaultNodesBetweenPolls;
+    if (horizon < DefaultNodesBetweenPolls / PollNodesPerMillisecond)
+        nodes = std::max<long long>(horizon * PollNodesPerMillisecond, MinNodesBetweenPolls);
+    if (Control.MaxNodes != 0) nodes = std::min<long long>(nodes, Control.MaxNodes);
+    return int(std::max(1LL, nodes));
 }
 
 void print_multipv_lines(const RootMoveTable &rm, int searched) {
@@ -274,12 +298,8 @@ SearchResult think(Position &pos, const SearchLimits &limits, const SearchParame
     Control.MaxSearchDepth = limits.depth;
     if (limits.depth != 0) Signals.NoTimeManagement = true;
     Control.MaxNodes = limits.nodes;
-    if (limits.nodes != 0) {
-        Control.NodesBetweenPolls = std::max(1, std::min(limits.nodes, DefaultNodesBetweenPolls));
-        Signals.NoTimeManagement = true;
-    } else {
-        Control.NodesBetweenPolls = DefaultNodesBetweenPolls;
-    }
+    if (limits.nodes != 0) Signals.NoTimeManagement = true;
+    Control.NodesBetweenPolls = nodes_between_polls();
     Control.WaitForStop = limits.infinite && limits.move_time == 0;
 
     bool answered = iterative_deepening(pos, limits.search_moves);
@@ -305,13 +325,19 @@ void poll() {
         if (Params.ShowCurrentLine) Pool.Threads[0].print_current_line_request = true;
     }
 
+    // The limits. Before a move has been searched only the hard ones
+    // hold: the maximum time, the move time and the node limit's grace.
     if (Signals.PonderSearch.load(Relaxed)) return;
     int it = Signals.Iteration.load(Relaxed);
-    if (it >= 2 && !Signals.NoTimeManagement.load(Relaxed) && time_is_up(elapsed))
+    if (!Signals.NoTimeManagement.load(Relaxed) &&
+        (elapsed > Control.MaxSearchTime || (it >= 2 && time_is_up(elapsed))))
         Signals.AbortSearch = true;
     if (Control.MoveTime != 0 && elapsed >= Control.MoveTime) Signals.AbortSearch = true;
-    if (it >= 3 && Control.MaxNodes != 0 && (long long)total_nodes() >= Control.MaxNodes)
-        Signals.AbortSearch = true;
+    if (Control.MaxNodes != 0) {
+        uint64_t nodes = total_nodes(), limit = uint64_t(std::max(Control.MaxNodes, 0));
+        if ((it >= 3 && nodes >= limit) || nodes >= std::max(limit, NodeLimitGrace))
+            Signals.AbortSearch = true;
+    }
 }
 
 void apply_search_command(SearchCommand command) {

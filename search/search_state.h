@@ -106,6 +106,9 @@ struct alignas(64) SearchThread {
     std::atomic<bool> idle;
     std::atomic<bool> work_is_waiting;
     std::atomic<bool> print_current_line_request;
+    // Own thread only: its node count when the quiescence search it is in
+    // began.
+    uint64_t quiescence_start_nodes;
 };
 
 // One record per ply of the line being searched. pv holds two spare slots

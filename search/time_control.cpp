@@ -27,8 +27,9 @@ TimePlan allocate_time(int time, int increment, int moves_to_go, bool pondering_
         maximum = std::min(4 * t / moves_to_go, t / 3);
     }
     if (pondering_enabled) target = std::min(target + target / 4, maximum);
+    // A clock too short for the margin keeps half of itself.
     long long cap = t > ClockSafetyMargin + MinimumPlannedTime
                         ? t - ClockSafetyMargin
-                        : std::min<long long>(t, MinimumPlannedTime);
+                        : std::min<long long>(t / 2, MinimumPlannedTime);
     return {clamp_to_int(std::min(target, cap)), clamp_to_int(std::min(maximum, cap))};
 }

@@ -142,6 +142,27 @@ TEST_F(SearchResults, OddLimitsStillAnswerWithALegalMove) {
     }
 }
 
+TEST_F(SearchResults, NodeLimitWaitsForASearchedMoveButNotForever) {
+    // A normal position finishes iteration 2 whatever the limit.
+    Position normal =
+        position_from("r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - - 7 16");
+    SearchLimits one;
+    one.nodes = 1;
+    std::vector<std::string> lines = think_lines(normal, one);
+    EXPECT_NE(last_score(lines), "");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "info depth 3"), 1);
+    // One whose root moves alone take millions of nodes stops while
+    // they are scored, with one of them.
+    Position crowded =
+        position_from("1n2k1n1/3n1qb1/rnqr4/nN1bq2N/N1n3qQ/NQQ1N3/1R4Q1/B3KB1R b - - 0 1");
+    SearchLimits some;
+    some.nodes = 2000;
+    lines = think_lines(crowded, some);
+    EXPECT_LT(total_nodes(), 100000u);
+    EXPECT_EQ(last_score(lines), "");
+    find_legal_move(crowded, best_move_text(lines));
+}
+
 TEST_F(SearchResults, StopBeforeTheFirstRootMoveIsDoneStillAnswers) {
     Position pos = position_from("r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - - 7 16");
     // The node limit makes the very first node poll, which reads the stop.

@@ -45,6 +45,10 @@ TEST(TimeAllocation, NeverPlansMoreThanTheClockHolds) {
                 if (t > 60) {
                     EXPECT_LE(q.target, t - 50);
                     EXPECT_LE(q.maximum, t - 50);
+                } else {
+                    // Half of a short clock is left for the last poll and
+                    // the way back.
+                    EXPECT_LE(q.maximum, t / 2) << t << " " << inc << " " << mtg;
                 }
             }
 }

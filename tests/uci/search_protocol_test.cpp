@@ -416,6 +416,91 @@ TEST(SearchProtocol, GameClockIsNeverExceeded) {
     }
 }
 
+TEST(SearchProtocol, ShortClockWithALargeIncrementIsNeverExceeded) {
+    // Middle games whose iterations run past a few milliseconds. The
+    // engine's own time in its last line must stay below the clock; a few
+    // answers may come late on a machine busy with other work (when the
+    // clock was read every 30000 nodes, a third of them did).
+    // One thread, so that helpers do not compete for a crowded machine.
+    const char *positions[] = {
+        "r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1 b - - 2 15",
+        "r1bbk1nr/pp3p1p/2n5/1N4p1/2Np1B2/8/PPP2PPP/2KR1B1R w kq - 0 13",
+        "2rqkb1r/ppp2p2/2npb1p1/1N1Nn2p/2P1PP2/8/PP2B1PP/R1BQK2R b KQ - 0 11",
+        "r1q2rk1/2p1bppp/2Pp4/p6b/Q1PNp3/4B3/PP1R1PPP/2K4R w - - 2 18",
+        "4k2r/1pb2ppp/1p2p3/1R1p4/3P4/2r1PN2/P4PPP/1R4K1 b - - 3 22",
+        "3q2k1/pb3p1p/4pbp1/2r5/PpN2N2/1P2P2P/5PP1/Q2R2K1 b - - 4 26",
+    };
+    Session s;
+    s.send("setoption name Threads value 1");
+    int late = 0;
+    std::string late_answers;
+    for (int clock : {10, 15, 20})
+        for (int round = 0; round < 2; round++)
+            for (const char *fen : positions) {
+                s.send(std::string("position fen ") + fen);
+                std::string c = std::to_string(clock);
+                s.send("go wtime " + c + " btime " + c + " winc 5000 binc 5000");
+                auto t0 = Clock::now();
+                Lines seen = s.until("bestmove", 10000);
+                int spent =
+                    int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0)
+                            .count());
+                ASSERT_GE(seen.size(), 2u);
+                EXPECT_TRUE(legal_in(fen, word_after(seen.back(), "bestmove"))) << fen;
+                const std::string &summary = seen[seen.size() - 2];
+                ASSERT_TRUE(starts_with(summary, "info nodes ")) << summary;
+                int reported = std::stoi(word_after(summary, "time"));
+                if (reported >= clock) {
+                    late++;
+                    late_answers += "\n" + c + " ms: " + summary;
+                }
+                EXPECT_LT(spent, clock + 500) << fen << " on " << c << " ms";
+            }
+    EXPECT_LE(late, 3) << late_answers;
+}
+
+uint64_t last_node_count(const Lines &lines) {
+    for (auto l = lines.rbegin(); l != lines.rend(); ++l)
+        if (starts_with(*l, "info nodes ")) return std::stoull(word_after(*l, "nodes"));
+    return 0;
+}
+
+TEST(SearchProtocol, CrowdedPositionAnswersWithinItsLimits) {
+    // Ten queens and a crowd of minor pieces, where the quiescence search
+    // finds no end of captures: each of these once took from 24 seconds
+    // to minutes.
+    const std::string crowded = "1n2k1n1/3n1qb1/rnqr4/nN1bq2N/N1n3qQ/NQQ1N3/1R4Q1/B3KB1R b - - 0 1";
+    // The clock's limit, when there is one, with the slack of a busy
+    // machine: the engine plans 125 ms of it.
+    struct Case {
+        const char *go;
+        uint64_t most_nodes;
+        int within_ms;
+    } cases[] = {
+        {"go depth 1", 8000000, 0},
+        {"go nodes 2000", 100000, 0},
+        {"go nodes 1", 100000, 0},
+        {"go wtime 1000 btime 1000", 8000000, 1000},
+    };
+    Session s;
+    s.send("position fen " + crowded);
+    for (const Case &c : cases) {
+        s.send(c.go);
+        auto t0 = Clock::now();
+        // Sanitizer builds on a busy machine take tens of seconds for the
+        // 2.7 million nodes of "go depth 1".
+        Lines seen = s.until("bestmove", 120000);
+        int spent =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+        ASSERT_FALSE(seen.empty()) << c.go;
+        EXPECT_TRUE(legal_in(crowded, word_after(seen.back(), "bestmove"))) << c.go;
+        EXPECT_LT(last_node_count(seen), c.most_nodes) << c.go;
+        if (c.within_ms) {
+            EXPECT_LT(spent, c.within_ms) << c.go;
+        }
+    }
+}
+
 TEST(SearchProtocol, SelfPlayGamesStayLegal) {
     init_test_tables();
     const char *starts[] = {
