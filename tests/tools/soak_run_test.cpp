@@ -101,6 +101,10 @@ TEST_F(SoakRun, EachFaultIsFoundAndCounted) {
         {"early",
          {"--tc", "1", "--ponder", "0", "--infinite", "100", "--stops", "0"},
          faults(0, 0, 0, 0, 0, 8)},
+        // Pondering from each side's second move on: six plies.
+        {"early",
+         {"--tc", "1", "--ponder", "100", "--infinite", "0", "--stops", "0"},
+         faults(0, 0, 0, 0, 0, 6)},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = Plain;
