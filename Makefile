@@ -8,7 +8,7 @@ CMAKE_FLAGS = -DVORPELT_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF)
 FORMAT_FILES = git ls-files '*.cpp' '*.h'
 
 .PHONY: all release engine run test asan tsan clang debug debug-check format format-check \
-	signature deps clean
+	signature soak deps clean
 
 all: release
 
@@ -33,6 +33,17 @@ test: release
 # The one-thread signature of the benchmark positions.
 signature: release
 	./build/tools/bench-signature
+
+# The engine against itself through its UCI binary: fast games with
+# 1 and 4-8 threads, pondering, stops and tiny clocks; fails on any fault.
+# SOAK_CORES caps the load (a many-thread game takes that many at once).
+SOAK_GAMES ?= 1000
+SOAK_SEED ?= 1
+SOAK_CORES ?= $(JOBS)
+SOAK_FLAGS ?=
+soak: release
+	./build/vorpelt-soak --engine build/vorpelt --games $(SOAK_GAMES) --seed $(SOAK_SEED) \
+		--concurrency $(SOAK_CORES) $(SOAK_FLAGS)
 
 # Whole suite under AddressSanitizer + UndefinedBehaviorSanitizer; CXX
 # picks the compiler (CI uses clang++ here, so clang builds and runs it all).

@@ -1,13 +1,27 @@
 #!/bin/sh
-# A UCI engine that misbehaves on purpose, for the match runner's tests.
+# A UCI engine that misbehaves on purpose, for the match runner's and the
+# soak's tests.
 # Usage: sh fake_engine.sh MODE, where MODE is what it does when asked to move:
 #   illegal  answers a move that is never legal
 #   crash    exits
 #   hang     never answers
 #   slow     answers after 1 s
+#   late     answers a legal move after 0.3 s
+#   early    answers a legal move at once, even to "go ponder" and "go infinite"
 #   garbage  prints junk, then an unreadable bestmove
 #   mute     never answers "uci" at all
+# The legal moves are knight moves back and forth from the start position
+# (the position's move count picks one), so games end by repetition.
 mode=$1
+plies=0
+legal_move() {
+    case $((plies % 4)) in
+    0) echo "bestmove g1f3" ;;
+    1) echo "bestmove g8f6" ;;
+    2) echo "bestmove f3g1" ;;
+    3) echo "bestmove f6g8" ;;
+    esac
+}
 while read -r command rest; do
     case $command in
     uci)
@@ -16,12 +30,22 @@ while read -r command rest; do
         echo "uciok"
         ;;
     isready) echo "readyok" ;;
+    position)
+        plies=0
+        counting=
+        for word in $rest; do
+            [ -n "$counting" ] && plies=$((plies + 1))
+            [ "$word" = moves ] && counting=1
+        done
+        ;;
     go)
         case $mode in
         illegal) echo "info depth 1 score cp 0"; echo "bestmove a1a1" ;;
         crash) exit 3 ;;
         hang) ;;
         slow) sleep 1; echo "bestmove a1a1" ;;
+        late) sleep 0.3; legal_move ;;
+        early) legal_move ;;
         garbage)
             printf 'info score cp zz\n\001\002\377\376 junk\ninfo string bestmove\n'
             printf 'bestmove \377\001\n'

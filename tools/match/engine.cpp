@@ -17,7 +17,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = EngineClock;
 
 // A longer line is handed out in pieces, so junk without line feeds
 // cannot grow memory without bound.
@@ -63,7 +63,9 @@ std::string resolve_program(const std::string &name) {
     return "";
 }
 
-bool send_line(Engine &e, const std::string &line) {
+}  // namespace
+
+bool send_command(Engine &e, const std::string &line) {
     if (e.input_fd < 0) return false;
     std::string text = line + "\n";
     size_t done = 0;
@@ -85,6 +87,8 @@ bool send_line(Engine &e, const std::string &line) {
     }
     return true;
 }
+
+namespace {
 
 bool take_line(Engine &e, std::string &line) {
     size_t nl = e.pending.find('\n');
@@ -275,25 +279,21 @@ bool engine_running(const Engine &e) { return e.pid > 0; }
 
 bool initialise_engine(Engine &e, const EngineConfig &config, int timeout_ms) {
     Clock::time_point deadline = after_ms(timeout_ms);
-    if (!send_line(e, "uci") || wait_for_word(e, "uciok", deadline) != ReplyStatus::Ok)
+    if (!send_command(e, "uci") || wait_for_word(e, "uciok", deadline) != ReplyStatus::Ok)
         return false;
     for (const auto &[name, value] : config.options)
-        if (!send_line(e, "setoption name " + name + " value " + value)) return false;
-    return send_line(e, "isready") &&
+        if (!send_command(e, "setoption name " + name + " value " + value)) return false;
+    return send_command(e, "isready") &&
            wait_for_word(e, "readyok", after_ms(timeout_ms)) == ReplyStatus::Ok;
 }
 
 bool start_new_game(Engine &e, int timeout_ms) {
-    return send_line(e, "ucinewgame") && send_line(e, "isready") &&
+    return send_command(e, "ucinewgame") && send_command(e, "isready") &&
            wait_for_word(e, "readyok", after_ms(timeout_ms)) == ReplyStatus::Ok;
 }
 
-SearchReply run_search(Engine &e, const std::string &position, const std::string &go,
-                       int timeout_ms) {
+SearchReply await_bestmove(Engine &e, Clock::time_point since, Clock::time_point deadline) {
     SearchReply reply;
-    if (!send_line(e, position) || !send_line(e, go)) return reply;
-    Clock::time_point sent = Clock::now();
-    Clock::time_point deadline = sent + std::chrono::milliseconds(timeout_ms);
     std::string line;
     for (;;) {
         reply.status = read_line(e, line, deadline);
@@ -306,12 +306,20 @@ SearchReply run_search(Engine &e, const std::string &position, const std::string
             if (score.known) reply.score = score;
         } else if (word == "bestmove") {
             in >> reply.move;
+            if (in >> word && word == "ponder") in >> reply.ponder;
             break;
         }
     }
     reply.spent_ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
     return reply;
+}
+
+SearchReply run_search(Engine &e, const std::string &position, const std::string &go,
+                       int timeout_ms) {
+    if (!send_command(e, position) || !send_command(e, go)) return {};
+    Clock::time_point sent = Clock::now();
+    return await_bestmove(e, sent, sent + std::chrono::milliseconds(timeout_ms));
 }
 
 void kill_engine(Engine &e) {
@@ -328,7 +336,7 @@ void kill_engine(Engine &e) {
 
 void stop_engine(Engine &e) {
     if (e.pid <= 0) return;
-    send_line(e, "quit");
+    send_command(e, "quit");
     close_fd(e.input_fd);
     Clock::time_point deadline = after_ms(1000);
     while (ms_until(deadline) > 0) {

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,9 +41,15 @@ enum class ReplyStatus { Ok, Timeout, Closed, Cancelled };
 struct SearchReply {
     ReplyStatus status = ReplyStatus::Closed;
     std::string move;        // the word after "bestmove"
+    std::string ponder;      // the word after "ponder" on that line, if any
     EngineScore score;       // from the last "info ... score" line of this search
     long long spent_ms = 0;  // from sending "go" to reading "bestmove"
+    // False for an answer to a search without a clock (infinite, nodes):
+    // nothing is charged for it.
+    bool clocked = true;
 };
+
+using EngineClock = std::chrono::steady_clock;
 
 // Words of a command line: blanks separate them, single or double quotes
 // group them. Empty when the text holds no word or an unclosed quote.
@@ -65,6 +72,13 @@ bool start_new_game(Engine &engine, int timeout_ms);
 // Sends position and go, then waits up to timeout_ms for "bestmove".
 SearchReply run_search(Engine &engine, const std::string &position, const std::string &go,
                        int timeout_ms);
+
+// One line to the engine; false once it no longer reads.
+bool send_command(Engine &engine, const std::string &line);
+// Reads until "bestmove" or the deadline (status Timeout, the search may
+// still run); spent_ms counts from since.
+SearchReply await_bestmove(Engine &engine, EngineClock::time_point since,
+                           EngineClock::time_point deadline);
 
 // "quit", a short wait, then SIGKILL if needed; the engine is reaped.
 void stop_engine(Engine &engine);

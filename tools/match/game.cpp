@@ -88,6 +88,13 @@ bool decided(GameRecord &game, const GameBoard &board, const std::vector<EngineS
 
 }  // namespace
 
+long long reply_wait_ms(const GameSettings &settings, const GameClock &clock, Color side) {
+    long long wait_ms = settings.timeout_ms;
+    if (settings.tc.nodes <= 0)
+        wait_ms += std::max(0LL, clock.remaining_ms[side] + settings.time_margin_ms);
+    return wait_ms;
+}
+
 const char *fault_name(Fault fault) {
     switch (fault) {
         case Fault::Startup:
@@ -151,11 +158,16 @@ GameRecord play_game(const Player &white, const Player &black, const GameBoard &
             game.abandoned = true;
             break;
         }
-        long long wait_ms = settings.timeout_ms;
-        if (settings.tc.nodes <= 0)
-            wait_ms += std::max(0LL, clock.remaining_ms[us] + settings.time_margin_ms);
-        SearchReply reply = run_search(*p.engine, position, go_command(clock, settings.tc),
-                                       int(std::min(wait_ms, 1LL << 30)));
+        SearchReply reply;
+        long long wait_ms = reply_wait_ms(settings, clock, us);
+        if (settings.ask) {
+            MoveQuery query{position, board, clock, settings};
+            reply = settings.ask(*p.engine, query);
+            wait_ms = reply_wait_ms(settings, clock, us);
+        } else {
+            reply = run_search(*p.engine, position, go_command(clock, settings.tc),
+                               int(std::min(wait_ms, 1LL << 30)));
+        }
         if (reply.status == ReplyStatus::Cancelled) {
             game.abandoned = true;
             break;
@@ -170,12 +182,16 @@ GameRecord play_game(const Player &white, const Player &black, const GameBoard &
             break;
         }
         // A move that comes after the flag fell is not looked at.
-        if (settings.tc.nodes <= 0 &&
-            !charge_move(clock, us, reply.spent_ms, settings.time_margin_ms)) {
-            lose(game, us, Fault::TimeLoss,
-                 name + " lost on time (" + std::to_string(reply.spent_ms) + " ms spent)",
-                 "time forfeit");
-            break;
+        if (settings.tc.nodes <= 0 && reply.clocked) {
+            const long long over = reply.spent_ms - clock.remaining_ms[us];
+            game.worst_overrun_ms = std::max(game.worst_overrun_ms, over);
+            if (!charge_move(clock, us, reply.spent_ms, settings.time_margin_ms)) {
+                lose(game, us, Fault::TimeLoss,
+                     name + " lost on time (" + std::to_string(reply.spent_ms) + " ms spent)",
+                     "time forfeit");
+                break;
+            }
+            if (over > 0) game.overruns++;
         }
         Move m = find_legal_move(board.pos, reply.move);
         if (m == MoveNone) {

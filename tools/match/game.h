@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ enum class Fault { None, Startup, Illegal, Hang, TimeLoss, Crash };
 constexpr int FaultKinds = 6;
 const char *fault_name(Fault fault);
 
+struct MoveQuery;
+
 struct GameSettings {
     TimeControl tc;
     long long time_margin_ms = 0;
@@ -25,7 +29,21 @@ struct GameSettings {
     int timeout_ms = 10000;
     AdjudicationRules adjudication;
     int max_moves = 400;  // from the opening; then an adjudicated draw
+    // Plays the GUI's part for one move; empty: "position", then the
+    // clock's "go", then the wait for "bestmove".
+    std::function<SearchReply(Engine &, MoveQuery &)> ask;
 };
+
+struct MoveQuery {
+    const std::string &position;  // "position fen ..." with the moves so far
+    const GameBoard &board;
+    // The answer is charged to this clock, which the asker may set first.
+    GameClock &clock;
+    const GameSettings &settings;
+};
+
+// How long to wait for the mover's "bestmove" at this clock.
+long long reply_wait_ms(const GameSettings &settings, const GameClock &clock, Color side);
 
 enum class Outcome { WhiteWins, BlackWins, Draw, None };
 
@@ -36,6 +54,11 @@ struct GameRecord {
     Fault fault[2] = {Fault::None, Fault::None};  // by colour
     std::vector<Move> moves;
     bool abandoned = false;  // cancelled part-way: it does not count
+    // Clocked answers that came after the mover's clock ran out but within
+    // the margin (the game goes on), and the latest of all answers
+    // against the clock (negative: that much was left).
+    int overruns = 0;
+    long long worst_overrun_ms = LLONG_MIN;
 };
 
 // An engine seat: the process (started here when it is not running, and

@@ -1,0 +1,77 @@
+// The soak's choices that need no engine: its clocks, each game's plan,
+// how many cores a game takes, and the command that replays one game.
+#include <gtest/gtest.h>
+
+#include "tools/soak/soak.h"
+
+namespace {
+
+TEST(SoakPlan, Clocks) {
+    std::vector<SoakClock> clocks;
+    ASSERT_TRUE(parse_soak_clocks("0.2+0.005,random,1", clocks));
+    ASSERT_EQ(clocks.size(), 3u);
+    EXPECT_EQ(clocks[0].tc.base_ms, 200);
+    EXPECT_EQ(clocks[0].tc.increment_ms, 5);
+    EXPECT_FALSE(clocks[0].random);
+    EXPECT_TRUE(clocks[1].random);
+    EXPECT_EQ(soak_clock_text(clocks[1]), "random");
+    EXPECT_EQ(soak_clock_text(clocks[2]), "1");
+    for (const char *bad : {"", ",", "0.2+", "random,", "fast", "0+0.1"})
+        EXPECT_FALSE(parse_soak_clocks(bad, clocks)) << bad;
+}
+
+TEST(SoakPlan, HalfTheGamesHaveOneThreadTheOthersFourToTheMost) {
+    SoakOptions o;
+    ASSERT_TRUE(parse_soak_clocks(o.clocks_text, o.clocks));
+    o.max_threads = 6;
+    bool seen[7] = {};
+    bool random_clock = false;
+    for (long long i = 0; i < 400; i++) {
+        const GamePlan plan = plan_game(o, i, 10);
+        if (i % 2 == 0) {
+            EXPECT_EQ(plan.threads, 1) << i;
+        } else {
+            ASSERT_GE(plan.threads, 4) << i;
+            ASSERT_LE(plan.threads, 6) << i;
+        }
+        seen[plan.threads] = true;
+        random_clock |= plan.clock.random;
+        EXPECT_GE(plan.opening, 0);
+        EXPECT_LT(plan.opening, 10);
+    }
+    EXPECT_TRUE(seen[1] && seen[4] && seen[5] && seen[6]);
+    EXPECT_TRUE(random_clock);
+}
+
+TEST(SoakPlan, AGameDependsOnTheSeedAndItsNumberAlone) {
+    SoakOptions o;
+    ASSERT_TRUE(parse_soak_clocks(o.clocks_text, o.clocks));
+    const GamePlan a = plan_game(o, 37, 766), b = plan_game(o, 37, 766);
+    EXPECT_EQ(a.threads, b.threads);
+    EXPECT_EQ(a.opening, b.opening);
+    EXPECT_EQ(a.driver_seed, b.driver_seed);
+    EXPECT_NE(plan_game(o, 38, 766).driver_seed, a.driver_seed);
+    o.seed = 2;
+    EXPECT_NE(plan_game(o, 37, 766).driver_seed, a.driver_seed);
+}
+
+TEST(SoakPlan, AGameTakesItsThreadsUpToTheConcurrency) {
+    GamePlan plan;
+    const struct {
+        int threads, concurrency, weight;
+    } cases[] = {{1, 4, 1}, {1, 1, 1}, {6, 4, 4}, {4, 8, 4}, {8, 1, 1}};
+    for (const auto &c : cases) {
+        plan.threads = c.threads;
+        EXPECT_EQ(game_weight(plan, c.concurrency), c.weight) << c.threads << " " << c.concurrency;
+    }
+}
+
+TEST(SoakPlan, TheReplayCommandPlaysOneGame) {
+    EXPECT_EQ(reproduce_command("build/vorpelt-soak",
+                                {"--engine", "sh fake.sh late", "--games", "1000", "--seed", "7",
+                                 "--concurrency", "3", "--pgn", "all games.pgn", "--tc", "random"},
+                                522),
+              "build/vorpelt-soak --engine 'sh fake.sh late' --seed 7 --tc random --game 523");
+}
+
+}  // namespace
