@@ -39,7 +39,9 @@ SplitStats Stats;
 std::atomic<uint64_t> HelperCutoffs{0};
 
 void *helper_main(void *arg) {
-    idle_loop(int(reinterpret_cast<intptr_t>(arg)), nullptr);
+    int t = int(reinterpret_cast<intptr_t>(arg));
+    tt_set_writer(t);
+    idle_loop(t, nullptr);
     return nullptr;
 }
 
