@@ -78,6 +78,9 @@ bool thread_is_available(int slave, int master);
 bool idle_thread_exists(int master);
 // True while helper t is blocked on its wake-up event.
 bool thread_is_sleeping(int t);
+// Hands the request to print the current line on from thread t to the
+// next active thread; sleeping threads have no line and pass it on.
+void pass_current_line_request(int t);
 
 // Offers the node's remaining moves to idle threads. On success the
 // node's alpha, beta and best value hold the split point's results and
@@ -95,6 +98,7 @@ void sp_update_pv(PlyState *parent_ss, PlyState *ss, int ply);
 // benchmark.
 struct SplitStats {
     uint64_t splits;
+    uint64_t joins;           // idle threads that joined a split point after it was made
     uint64_t helper_cutoffs;  // cut-offs at a split point found by a thread other than its master
     int most_threads_at_a_split;
     int most_split_points_of_a_thread;
