@@ -7,25 +7,33 @@ WERROR ?= 0
 CMAKE_FLAGS = -DVORPELT_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF)
 FORMAT_FILES = git ls-files '*.cpp' '*.h'
 
-.PHONY: all release engine run test asan tsan clang debug debug-check format format-check \
-	signature soak deps clean
+.PHONY: all release release-plain engine run test asan tsan clang debug debug-check format \
+	format-check signature soak deps clean
 
 all: release
 
 deps:
 	@sh tools/check_deps.sh
 
+# The Release build in build/ is optimised with gcc's profile of a short
+# search, taken in build-pgo/ (tools/pgo_build.sh); without gcc, or when
+# profiling fails, it is the plain build.
+PGO_BUILD = CMAKE_FLAGS='$(CMAKE_FLAGS)' sh tools/pgo_build.sh $(JOBS)
+
 # The engine alone: a newcomer's first build takes seconds, not minutes.
 engine: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-	cmake --build build -j $(JOBS) --target vorpelt
+	@$(PGO_BUILD) vorpelt
 
 run: engine
 	./build/vorpelt
 
 release: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-	cmake --build build -j $(JOBS)
+	@$(PGO_BUILD)
+
+# The Release build without a profile, in build-plain/.
+release-plain: deps
+	cmake -S . -B build-plain -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build build-plain -j $(JOBS)
 
 test: release
 	ctest --test-dir build --output-on-failure -j $(JOBS)
@@ -86,4 +94,4 @@ format-check:
 	$(FORMAT_FILES) | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf build build-asan build-tsan build-clang build-debug
+	rm -rf build build-pgo build-plain build-asan build-tsan build-clang build-debug

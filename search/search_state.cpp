@@ -42,8 +42,7 @@ void print_current_line(const PlyState *ss, int ply, int thread) {
         for (int i = 0; i < ply; i++) line += " " + move_to_uci(ss[i].current_move);
         Host->print_line(line);
     }
-    th.print_current_line_request = false;
-    if (thread + 1 < Pool.ActiveThreads) Pool.Threads[thread + 1].print_current_line_request = true;
+    pass_current_line_request(thread);
 }
 
 void update_pv(PlyState *ss, int ply) {

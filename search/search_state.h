@@ -93,13 +93,14 @@ extern SearchHost *Host;
 
 struct SplitPoint;
 
-// One cache line each: every node writes its own counter.
+// Two cache lines each: the node counter, written at every node, apart
+// from the flags other threads read whenever they look for a helper.
 struct alignas(64) SearchThread {
-    SplitPoint *split_point;
-    // Read by other threads looking for a helper.
-    std::atomic<int> active_split_points;
     // Written by its own thread only; others read it for the totals.
     std::atomic<uint64_t> nodes;
+    alignas(64) SplitPoint *split_point;
+    // Read by other threads looking for a helper.
+    std::atomic<int> active_split_points;
     std::atomic<bool> failing_low_at_root;
     std::atomic<bool> stop;
     std::atomic<bool> running;

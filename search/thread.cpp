@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -23,6 +24,12 @@ constexpr std::memory_order Relaxed = std::memory_order_relaxed;
 constexpr std::memory_order Acquire = std::memory_order_acquire;
 constexpr std::memory_order Release = std::memory_order_release;
 
+inline void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // Lines reach 100 plies and a search frame takes a few kilobytes.
 constexpr size_t HelperStackSize = size_t(8) << 20;
 
@@ -38,9 +45,33 @@ std::atomic<bool> Sleeping[MaxThreads];
 SplitStats Stats;
 std::atomic<uint64_t> HelperCutoffs{0};
 
+// An idle thread spins this long for new work before it blocks on its
+// event; split and the last thread leaving a split point wake it.
+constexpr auto IdleSpinTime = std::chrono::microseconds(500);
+
 void *helper_main(void *arg) {
-    idle_loop(int(reinterpret_cast<intptr_t>(arg)), nullptr);
+    int t = int(reinterpret_cast<intptr_t>(arg));
+    tt_set_writer(t);
+    idle_loop(t, nullptr);
     return nullptr;
+}
+
+// Sleeping is set before the thread looks for a reason to stay awake,
+// and every waker sets that reason before it looks at Sleeping (both
+// sequentially consistent): one of the two always sees the other. A
+// signal sent while nobody waits is kept, so a late one costs only a
+// spurious wake-up.
+void sleep_until_work(int t, SplitPoint *wait_sp) {
+    const SearchThread &th = Pool.Threads[t];
+    Sleeping[t].store(true);
+    if (!th.work_is_waiting.load() && !(wait_sp && wait_sp->cpus.load() == 0) &&
+        !Signals.AllThreadsShouldExit.load() && !Signals.SearchIdle.load())
+        wait_event(WakeUpEvents[t]);
+    Sleeping[t].store(false, Relaxed);
+}
+
+void wake_if_sleeping(int t) {
+    if (Sleeping[t].load()) signal_event(WakeUpEvents[t]);
 }
 
 void start_helper(int t) {
@@ -79,15 +110,83 @@ void leave_split_point(SplitPoint *sp, int t) {
         for (int i = 0; i < MaxThreads; i++)
             if (sp->slaves[i].load(Relaxed)) Pool.Threads[i].stop.store(true, Release);
     sp->slaves[t].store(false, Relaxed);
-    // Release: the master reads the line and values this thread left.
-    sp->cpus.fetch_sub(1, Release);
+    // The master reads the line and values this thread left; the last
+    // thread out wakes it if it went to sleep waiting.
+    int master = sp->master;
+    if (sp->cpus.fetch_sub(1) == 1 && master != t) wake_if_sleeping(master);
 }
 
-int next_move_number(SplitPoint *sp) {
+// The next move of the split point and its number at the node, under one
+// taking of the lock.
+Move next_split_move(SplitPoint *sp, int &move_count) {
     std::lock_guard<Lock> guard(sp->lock);
-    int n = sp->move_count.load(Relaxed) + 1;
-    sp->move_count.store(n, Relaxed);
-    return n;
+    MoveSelector &mp = *sp->move_selector;
+    if (mp.finished) return MoveNone;
+    Move m = mp.next_move();
+    if (m == MoveNone) {
+        mp.finished = true;
+        return MoveNone;
+    }
+    move_count = sp->move_count.load(Relaxed) + 1;
+    sp->move_count.store(move_count, Relaxed);
+    return m;
+}
+
+// An idle thread joins a split point that still has moves to hand out
+// instead of waiting for the next split: the one with the most depth
+// left (the most work per move) among those it may help, if it is not
+// full, stopped or inside a stopped one. A thread waiting at its own
+// split point helps only at the newest split point of a thread working
+// for it, as at a split. Skipped when the split lock is busy.
+bool join_split_point(int t) {
+    // A look without the lock first: most of the time no split point
+    // exists, or none has room.
+    bool room = false;
+    for (int m = 0; m < Pool.ActiveThreads && !room; m++) {
+        int owned = Pool.Threads[m].active_split_points.load(Relaxed);
+        for (int k = 0; k < owned && !room; k++) {
+            int cpus = Pool.SplitPoints[m][k].cpus.load(Relaxed);
+            room = cpus > 0 && cpus < MaxThreads;
+        }
+    }
+    if (!room || Signals.AbortSearch.load(Relaxed) || !SplitLock.try_lock()) return false;
+    SplitPoint *best = nullptr;
+    bool waiting_master = Pool.Threads[t].active_split_points.load(Relaxed) > 0;
+    for (int m = 0; m < Pool.ActiveThreads; m++) {
+        if (!thread_is_available(t, m)) continue;
+        int owned = Pool.Threads[m].active_split_points.load(Relaxed);
+        for (int k = waiting_master ? owned - 1 : 0; k < owned; k++) {
+            SplitPoint *sp = &Pool.SplitPoints[m][k];
+            int cpus = sp->cpus.load(Relaxed);
+            if (cpus > 0 && cpus < Params.MaxThreadsPerSplitPoint &&
+                (!best || sp->depth > best->depth))
+                best = sp;
+        }
+    }
+    bool joined = false;
+    if (best) {
+        std::lock_guard<Lock> guard(best->lock);
+        bool stopped = false;
+        for (SplitPoint *sp = best; sp; sp = sp->parent)
+            stopped = stopped || sp->stop_request.load(Acquire);
+        int cpus = best->cpus.load(Relaxed);
+        if (!stopped && cpus > 0 && cpus < Params.MaxThreadsPerSplitPoint &&
+            !best->slaves[t].load(Relaxed) && !best->move_selector->finished) {
+            SearchThread &th = Pool.Threads[t];
+            copy_ply_states(best->ply_states[t], best->parent_ply_states, best->ply);
+            th.split_point = best;
+            best->slaves[t].store(true, Relaxed);
+            best->cpus.store(cpus + 1, Relaxed);
+            th.stop.store(false, Relaxed);
+            th.idle.store(false, Relaxed);
+            th.work_is_waiting.store(true, Relaxed);
+            Stats.joins++;
+            Stats.most_threads_at_a_split = std::max(Stats.most_threads_at_a_split, cpus + 1);
+            joined = true;
+        }
+    }
+    SplitLock.unlock();
+    return joined;
 }
 
 }  // namespace
@@ -130,6 +229,7 @@ void stop_threads() {
     Signals.SearchIdle = false;
     wake_sleeping_threads();
     Signals.AllThreadsShouldExit = true;
+    for (int t = 1; t < MaxThreads; t++) signal_event(WakeUpEvents[t]);
     for (int t = 1; t < MaxThreads; t++) {
         Pool.Threads[t].stop = true;
         while (Pool.Threads[t].running.load(Acquire)) std::this_thread::yield();
@@ -160,9 +260,20 @@ void set_search_threads(int requested) {
 
 bool thread_is_sleeping(int t) { return Sleeping[t].load(Relaxed); }
 
+void pass_current_line_request(int t) {
+    Pool.Threads[t].print_current_line_request = false;
+    for (int n = t + 1; n < Pool.ActiveThreads; n++) {
+        Pool.Threads[n].print_current_line_request = true;
+        if (!thread_is_sleeping(n)) return;
+        Pool.Threads[n].print_current_line_request = false;
+    }
+}
+
 void idle_loop(int t, SplitPoint *wait_sp) {
     SearchThread &th = Pool.Threads[t];
     th.running.store(true, Release);
+    auto idle_since = std::chrono::steady_clock::now();
+    int spins = 0;
     for (;;) {
         if (Signals.AllThreadsShouldExit.load(Relaxed)) {
             if (t != 0) {
@@ -190,16 +301,32 @@ void idle_loop(int t, SplitPoint *wait_sp) {
         }
 
         if (wait_sp && wait_sp->cpus.load(Acquire) == 0) return;
-        if (worked) continue;
+        if (worked) {
+            spins = 0;
+            continue;
+        }
 
         // A thread without work has no line to print: the request goes on
         // to the next thread at once.
-        if (th.print_current_line_request.load(Relaxed)) {
-            th.print_current_line_request = false;
-            if (t + 1 < Pool.ActiveThreads) Pool.Threads[t + 1].print_current_line_request = true;
+        if (th.print_current_line_request.load(Relaxed)) pass_current_line_request(t);
+
+        // Spin a moment, so that a split finds the thread at once; then
+        // sleep, so that a long wait costs no processor time.
+        if (spins++ == 0) idle_since = std::chrono::steady_clock::now();
+        if (spins % 64 == 0) {
+            if (join_split_point(t)) {
+                spins = 0;
+            } else if (std::chrono::steady_clock::now() - idle_since > IdleSpinTime) {
+                sleep_until_work(t, wait_sp);
+                spins = 0;
+            } else {
+                // Let the thread that is searching have the core on a
+                // small machine.
+                std::this_thread::yield();
+            }
+        } else {
+            cpu_relax();
         }
-        // Let the thread that is searching have the core on a small machine.
-        std::this_thread::yield();
     }
 }
 
@@ -283,17 +410,21 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
     Stats.most_threads_at_a_split = std::max(Stats.most_threads_at_a_split, cpus);
     Stats.most_split_points_of_a_thread = std::max(Stats.most_split_points_of_a_thread, owned + 1);
 
-    // Start them. Release: the split point's contents travel with the flag.
+    // Start them. The split point's contents travel with the flag.
+    bool helper[MaxThreads] = {};
     for (int i = 0; i < threads; i++)
         if (i == master || sp->slaves[i].load(Relaxed)) {
             SearchThread &th = Pool.Threads[i];
             th.stop.store(false, Relaxed);
             th.idle.store(false, Relaxed);
-            th.work_is_waiting.store(true, Release);
+            th.work_is_waiting.store(true);
+            helper[i] = i != master;
         }
+    SplitLock.unlock();
+    for (int i = 0; i < threads; i++)
+        if (helper[i]) wake_if_sleeping(i);
 
     // The master works here too, and waits until every helper is done.
-    SplitLock.unlock();
     idle_loop(master, sp);
 
     // The results go back to the node.
@@ -323,11 +454,11 @@ void sp_search(SplitPoint *sp, int t) {
     // under the lock, results go back under it. Move-count pruning only.
     while (sp->best_value.load(Relaxed) < beta) {
         if (thread_should_stop(t, false)) break;
-        Move move = sp->move_selector->next_move_locked(sp->lock);
+        int move_count;
+        Move move = next_split_move(sp, move_count);
         if (move == MoveNone) break;
 
         MoveFacts f = examine_move(pos, move, false, depth, candidates, false, false);
-        int move_count = next_move_number(sp);
         s.current_move = move;
 
         if (use_futility && quiet_and_plain(move, f) &&
@@ -368,11 +499,11 @@ void sp_search_pv(SplitPoint *sp, int t) {
     // with zero windows around the split point's current alpha first.
     while (sp->alpha.load(Relaxed) < beta) {
         if (thread_should_stop(t, false)) break;
-        Move move = sp->move_selector->next_move_locked(sp->lock);
+        int move_count;
+        Move move = next_split_move(sp, move_count);
         if (move == MoveNone) break;
 
         MoveFacts f = examine_move(pos, move, true, depth, candidates, false, false);
-        int move_count = next_move_number(sp);
         s.current_move = move;
 
         UndoState u;

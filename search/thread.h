@@ -20,31 +20,35 @@ struct MoveSelector;
 // (records 0..ply+2 copied from the master, so the children start with the
 // node's killers). Fields read without the lock are atomic; alpha and
 // best_value only grow, so a stale read merely widens a window.
-struct SplitPoint {
+struct alignas(64) SplitPoint {
+    // Read at every node below the split point (the stop test walks the
+    // parent chain), so kept apart from what changes under the lock.
     SplitPoint *parent;  // the split point the master worked for when it split
-    Position position;
-    PlyState ply_states[MaxThreads][PlyStackSize];
-    PlyState *parent_ply_states;  // the master's own stack: the line goes back there
+    std::atomic<bool> stop_request;
     int ply;
     Depth depth;
-    std::atomic<Value> alpha;  // beta - 1 at a non-PV node
     Value beta;
-    std::atomic<Value> best_value;
     bool pv_node;
-    Bitboard discovered_check_candidates;
     int master;
-    std::atomic<bool> slaves[MaxThreads];
-    Lock lock;
+    Bitboard discovered_check_candidates;
     MoveSelector *move_selector;
+    PlyState *parent_ply_states;  // the master's own stack: the line goes back there
+    std::atomic<bool> slaves[MaxThreads];
+    Position position;
+    PlyState ply_states[MaxThreads][PlyStackSize];
+    // Written by every thread working here, under the lock.
+    alignas(64) Lock lock;
+    std::atomic<Value> alpha;  // beta - 1 at a non-PV node
+    std::atomic<Value> best_value;
     std::atomic<int> move_count;  // moves taken at the node, the master's before the split too
     std::atomic<int> cpus;        // threads still working here, the master included
-    std::atomic<bool> stop_request;
 };
 
 // The search threads and their split points.
 struct ThreadPool {
     SearchThread Threads[MaxThreads];
-    std::atomic<int> ActiveThreads{1};
+    // Read at every node; written only between searches.
+    alignas(64) std::atomic<int> ActiveThreads{1};
     SplitPoint SplitPoints[MaxThreads][MaxActiveSplitPoints];
 };
 extern ThreadPool Pool;
@@ -74,6 +78,9 @@ bool thread_is_available(int slave, int master);
 bool idle_thread_exists(int master);
 // True while helper t is blocked on its wake-up event.
 bool thread_is_sleeping(int t);
+// Hands the request to print the current line on from thread t to the
+// next active thread; sleeping threads have no line and pass it on.
+void pass_current_line_request(int t);
 
 // Offers the node's remaining moves to idle threads. On success the
 // node's alpha, beta and best value hold the split point's results and
@@ -91,6 +98,7 @@ void sp_update_pv(PlyState *parent_ss, PlyState *ss, int ply);
 // benchmark.
 struct SplitStats {
     uint64_t splits;
+    uint64_t joins;           // idle threads that joined a split point after it was made
     uint64_t helper_cutoffs;  // cut-offs at a split point found by a thread other than its master
     int most_threads_at_a_split;
     int most_split_points_of_a_thread;

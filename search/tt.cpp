@@ -19,12 +19,14 @@ TranspositionCluster *Clusters = StartupClusters;
 uint64_t ClusterCount = MinimumClusters;
 void *ClusterMemory = nullptr;  // calloc'd block behind Clusters, if owned
 uint8_t Generation = 0;
-// Bumped by every store of every thread: kept on a cache line of its own
-// so that the table pointer and generation beside it stay shared.
+// Bumped at most stores: one counter per thread, each on a cache line of
+// its own, so that no store writes a line other threads write or read.
+constexpr int WriterSlots = 8;
 struct alignas(64) WriteCounter {
     std::atomic<uint64_t> count{0};
 };
-WriteCounter Writes;
+WriteCounter Writes[WriterSlots];
+thread_local WriteCounter *MyWrites = &Writes[0];
 
 uint64_t pack(Move move, int type, int generation, Value value, Depth depth) {
     return uint64_t(uint32_t(move & 0x1FFFF) | uint32_t(type) << 20 | uint32_t(generation) << 23) |
@@ -84,7 +86,7 @@ void tt_clear() {
 
 void tt_new_search() {
     Generation++;
-    Writes.count.store(0, Relaxed);
+    for (WriteCounter &w : Writes) w.count.store(0, Relaxed);
 }
 
 bool tt_retrieve(Key key, TTEntryData &found) {
@@ -130,14 +132,17 @@ void tt_store(Key key, Move move, Value value, Depth depth, int type) {
     uint64_t nd = pack(move, type, g, value, depth);
     entries[replace].data.store(nd, Relaxed);
     entries[replace].key_xor_data.store(key ^ nd, Relaxed);
-    // Only an estimate for "hashfull": a lost increment between threads
-    // does not matter, so no read-modify-write on this shared counter.
-    Writes.count.store(Writes.count.load(Relaxed) + 1, Relaxed);
+    // Each counter has one writer: no read-modify-write needed.
+    MyWrites->count.store(MyWrites->count.load(Relaxed) + 1, Relaxed);
 }
+
+void tt_set_writer(int t) { MyWrites = &Writes[t >= 0 && t < WriterSlots ? t : 0]; }
 
 int tt_full() {
     double entries = 4.0 * double(ClusterCount);
-    double writes = double(Writes.count.load(Relaxed));
+    uint64_t sum = 0;
+    for (const WriteCounter &w : Writes) sum += w.count.load(Relaxed);
+    double writes = double(sum);
     return int(1000.0 * (1.0 - std::pow(1.0 - 1.0 / entries, writes)));
 }
 

@@ -60,6 +60,9 @@ bool tt_retrieve(Key key, TTEntryData &found);
 // after does not wait for memory.
 void tt_prefetch(Key key);
 void tt_store(Key key, Move move, Value value, Depth depth, int type);
+// The calling thread counts its stores in slot t (0..7, 0 until set), so
+// that threads do not share one counter's cache line.
+void tt_set_writer(int t);
 // Per-mille estimate of the share of entries written in this search.
 int tt_full();
 uint64_t tt_cluster_count();

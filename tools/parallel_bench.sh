@@ -1,36 +1,40 @@
 #!/bin/bash
 # Parallel search speed: the fifteen benchmark positions searched to a
-# fixed depth through the UCI loop with 1, 2, 4 and 8 threads. For each
-# thread count: the time to finish the depth summed over the positions,
-# the node rate (all nodes over all that time), and both against one
-# thread. Every position starts from an empty hash table. Run it on a
-# quiet machine: the figures are only as good as the free cores.
+# fixed depth through the UCI loop with 1, 2, 4 and 8 threads, every
+# position from an empty hash table, in a fresh engine for each run. For
+# each thread count: the time to finish the depth summed over the
+# positions and the node rate (all nodes over all that time), each the
+# median of RUNS runs, and both against the first thread count given
+# (one thread by default).
+#
+# Beside them, the machine's own ceiling: n independent one-thread
+# engines side by side, each on the first position for two seconds; their
+# summed node rate against one engine alone is the most that n threads
+# could reach here now. "nps/ceiling" is the share of it the search gets.
+#
+# The runs go round by round (every thread count and the ceiling once
+# per round), so a change in the machine's load falls on all of them
+# alike. The load is printed before and after.
 #
 # Usage: tools/parallel_bench.sh [engine] [depth] [thread counts...]
+# RUNS (default 3) sets the rounds; SPLIT_DEPTH and SPLIT_THREADS set
+# "Minimum Split Depth" and "Maximum Number of Threads per Split Point".
 set -euo pipefail
 
-ENGINE=${1:-build/vorpelt}
-DEPTH=${2:-14}
-shift $(($# > 2 ? 2 : $#))
-THREADS=("$@")
-[[ ${#THREADS[@]} -gt 0 ]] || THREADS=(1 2 4 8)
-
-source "$(dirname "$0")/uci_session.sh"
-
-echo "cores: $(nproc), load:$(uptime | sed 's/.*load average://')"
-echo "depth $DEPTH, ${#POSITIONS[@]} positions"
-
-send "uci"
-wait_for "uciok"
-send "setoption name OwnBook value false"
-send "setoption name Hash value 64"
-[[ -n ${SPLIT_DEPTH:-} ]] && send "setoption name Minimum Split Depth value $SPLIT_DEPTH"
-
-printf "%8s %12s %14s %12s %10s %10s\n" threads "time (ms)" nodes "nodes/s" "time x1" "nps x1"
-base_time=0
-base_nps=0
-for threads in "${THREADS[@]}"; do
+# One run: the totals of one thread count, "time-ms nodes".
+if [[ ${1:-} == --one ]]; then
+    ENGINE=$2
+    DEPTH=$3
+    threads=$4
+    source "$(dirname "$0")/uci_session.sh"
+    send "uci"
+    wait_for "uciok"
+    send "setoption name OwnBook value false"
+    send "setoption name Hash value 64"
     send "setoption name Threads value $threads"
+    [[ -n ${SPLIT_DEPTH:-} ]] && send "setoption name Minimum Split Depth value $SPLIT_DEPTH"
+    [[ -n ${SPLIT_THREADS:-} ]] &&
+        send "setoption name Maximum Number of Threads per Split Point value $SPLIT_THREADS"
     total_time=0
     total_nodes=0
     for fen in "${POSITIONS[@]}"; do
@@ -43,33 +47,55 @@ for threads in "${THREADS[@]}"; do
         total_time=$((total_time + $(field "$SUMMARY" time)))
         total_nodes=$((total_nodes + $(field "$SUMMARY" nodes)))
     done
-    nps=$((total_time > 0 ? total_nodes * 1000 / total_time : 0))
-    if [[ $base_time -eq 0 ]]; then
-        base_time=$total_time
-        base_nps=$nps
-    fi
-    printf "%8d %12d %14d %12d %10s %10s\n" "$threads" "$total_time" "$total_nodes" "$nps" \
-        "$(awk -v a="$total_time" -v b="$base_time" 'BEGIN { printf "%.2f", b ? a / b : 0 }')" \
-        "$(awk -v a="$nps" -v b="$base_nps" 'BEGIN { printf "%.2f", b ? a / b : 0 }')"
-done
+    send "quit"
+    wait
+    echo "$total_time $total_nodes"
+    exit 0
+fi
 
+ENGINE=${1:-build/vorpelt}
+DEPTH=${2:-14}
+shift $(($# > 2 ? 2 : $#))
+THREADS=("$@")
+[[ ${#THREADS[@]} -gt 0 ]] || THREADS=(1 2 4 8)
+RUNS=${RUNS:-3}
+source "$(dirname "$0")/uci_session.sh"
 send "quit"
 wait
 
-# The machine's own ceiling: n one-thread engines side by side, each on
-# the first position for two seconds. Their summed node rate against one
-# engine alone is the most that n threads could reach here.
+# The node rate of one one-thread engine, two seconds on the first position.
 one_engine_rate() {
     { echo "setoption name Threads value 1"; echo "setoption name OwnBook value false";
       echo "position fen ${POSITIONS[0]}"; echo "go movetime 2000"; sleep 3; echo "quit"; } |
         "$ENGINE" | awk '/^info nodes / { for (i = 1; i < NF; i++) if ($i == "nps") v = $(i + 1) } END { print v }'
 }
-echo "independent one-thread engines side by side:"
-printf "%8s %12s %10s\n" engines "nodes/s" "x1"
-single=0
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+echo "cores: $(nproc), load before:$(uptime | sed 's/.*load average://')"
+echo "depth $DEPTH, ${#POSITIONS[@]} positions, median of $RUNS runs${SPLIT_DEPTH:+, Minimum Split Depth $SPLIT_DEPTH}${SPLIT_THREADS:+, $SPLIT_THREADS threads per split point}"
+declare -A times rates ceiling
+for ((run = 0; run < RUNS; run++)); do
+    for n in "${THREADS[@]}"; do
+        read -r t nodes < <(bash "$0" --one "$ENGINE" "$DEPTH" "$n")
+        times[$n]+="$t "
+        rates[$n]+="$((t > 0 ? nodes * 1000 / t : 0)) "
+        sum=$(for ((k = 0; k < n; k++)); do one_engine_rate & done | awk '{ s += $1 } END { print s }')
+        ceiling[$n]+="$sum "
+    done
+done
+echo "load after:$(uptime | sed 's/.*load average://')"
+
+printf "%8s %10s %12s %8s %8s %10s %12s\n" threads "time (ms)" "nodes/s" "time x1" "nps x1" \
+    "ceiling x1" "nps/ceiling"
+base_time=0 base_rate=0 base_ceiling=0
 for n in "${THREADS[@]}"; do
-    rates=$(for ((k = 0; k < n; k++)); do one_engine_rate & done; wait)
-    sum=$(awk '{ s += $1 } END { print s }' <<<"$rates")
-    [[ $single -eq 0 ]] && single=$sum
-    printf "%8d %12d %10s\n" "$n" "$sum" "$(awk -v a="$sum" -v b="$single" 'BEGIN { printf "%.2f", a / b }')"
+    t=$(tr ' ' '\n' <<<"${times[$n]}" | grep . | median)
+    r=$(tr ' ' '\n' <<<"${rates[$n]}" | grep . | median)
+    c=$(tr ' ' '\n' <<<"${ceiling[$n]}" | grep . | median)
+    if [[ $base_time -eq 0 ]]; then base_time=$t base_rate=$r base_ceiling=$c; fi
+    awk -v n="$n" -v t="$t" -v r="$r" -v c="$c" -v bt="$base_time" -v br="$base_rate" \
+        -v bc="$base_ceiling" 'BEGIN {
+            x = br ? r / br : 0; cx = bc ? c / bc : 0
+            printf "%8d %10d %12d %8.2f %8.2f %10.2f %12.2f\n", n, t, r, bt ? t / bt : 0, x, cx, cx ? x / cx : 0 }'
 done

@@ -293,6 +293,59 @@ TEST_F(ParallelSearch, SplitPointResultsGoBackToTheMaster) {
     init_eval_tables(saved_threads);
 }
 
+// Helpers that find no work while a search runs stop spinning and sleep;
+// a split wakes those it hands moves to, and the last one out wakes a
+// master that fell asleep waiting for them. The request to print the
+// current line skips sleeping threads instead of stopping at them.
+TEST_F(ParallelSearch, IdleHelpersSleepDuringASearchAndSplitsWakeThem) {
+    const int threads = 4;
+    use_threads(threads);
+    Params = TestSettings.params;
+    int saved_threads = Pool.ActiveThreads;
+    Pool.ActiveThreads = threads;
+    init_eval_tables(threads);
+    ASSERT_TRUE(helpers_fall_asleep());
+    Signals.AbortSearch = false;
+    Signals.Iteration = 5;
+    Signals.RootMoveNumber = 2;
+    for (SearchThread &th : Pool.Threads) th.stop = false;
+    Signals.SearchIdle = false;
+    wake_sleeping_threads();
+    // Awake now, with nothing to do: they must go back to sleep although
+    // the search is on.
+    ASSERT_TRUE(helpers_fall_asleep());
+
+    Pool.Threads[0].print_current_line_request = true;
+    pass_current_line_request(0);
+    for (int t = 0; t < MaxThreads; t++)
+        EXPECT_FALSE(Pool.Threads[t].print_current_line_request) << t;
+
+    Position pos = position_from(BenchmarkPositions[4]);
+    const int ply = 2;
+    for (int attempt = 0; attempt < 5; attempt++) {
+        ASSERT_TRUE(helpers_fall_asleep());
+        reset_split_stats();
+        tt_clear();
+        PlyState ss[PlyStackSize];
+        for (PlyState &s : ss) clear_ply_state(s);
+        MoveSelector mp(pos, false, MoveNone, MoveNone, MoveNone, MoveNone, 10);
+        Value beta = 0;
+        Value alpha = beta;
+        Value best = -ValueInfinite;
+        int move_count = 0;
+        ASSERT_TRUE(split(pos, ss, ply, alpha, beta, best, 10, move_count, mp, mp.check_candidates,
+                          0, false));
+        EXPECT_EQ(split_stats().most_threads_at_a_split, threads);
+        EXPECT_GT(best, -ValueInfinite);
+        EXPECT_EQ(Pool.SplitPoints[0][0].cpus.load(), 0);
+        EXPECT_EQ(Pool.Threads[0].split_point, nullptr);
+    }
+    Signals.SearchIdle = true;
+    ASSERT_TRUE(helpers_fall_asleep());
+    Pool.ActiveThreads = saved_threads;
+    init_eval_tables(saved_threads);
+}
+
 // In a real search helpers refute split nodes all the time; each such
 // cut-off stops the master and the other helpers of that split point.
 TEST_F(ParallelSearch, HelpersCutOffAndStopTheirMaster) {
