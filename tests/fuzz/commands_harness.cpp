@@ -7,7 +7,7 @@
 //
 // The harness is a GUI that keeps the engine cheap: it sends "stop" once
 // a search has a few thousand nodes, adds "nodes" to every "go", caps the
-// threads and the hash size, keeps the search log in /dev/null and gives
+// threads and the hash size, keeps the search log in memory and gives
 // the default book name a small book of its own; other book names point
 // nowhere. Only the first few searches of an input run.
 #include <mutex>
@@ -167,12 +167,18 @@ int book_file() {
     return fd;
 }
 
+// The search log: a memory file, emptied for every input.
+int log_file() {
+    static const int fd = fuzz::memory_file("fuzz-commands-log");
+    return fd;
+}
+
 // The option values the harness allows itself to run with.
 void rein_in_options() {
     if (get_option_clamped("Threads") > MaxThreads)
         set_option_value("Threads", std::to_string(MaxThreads));
     if (get_option_clamped("Hash") > MaxHash) set_option_value("Hash", std::to_string(MaxHash));
-    set_option_value("Search Log Filename", "/dev/null");
+    set_option_value("Search Log Filename", fuzz::memory_file_path(log_file()));
     const std::string own_book = fuzz::memory_file_path(book_file());
     std::string book = get_option_string("Book File");
     if (book == "book.bin")
@@ -195,6 +201,7 @@ void fuzz_commands(const uint8_t *data, size_t size) {
     fuzz::reset_engine_state();
     static const int input = fuzz::memory_file("fuzz-commands-input");
     fuzz::rewrite_memory_file(input, data, size);
+    fuzz::rewrite_memory_file(log_file(), nullptr, 0);
     set_input_fd(input);
 
     int searches = 0;

@@ -131,11 +131,28 @@ void check_node(Position &pos, int depth, const std::string &line) {
     }
 }
 
-}  // namespace
+// Whether the rights survive being written as K/Q/k/q and read back: with
+// the standard files always; in Chess960 (X-FEN) when each right's rook
+// is the outermost one on its side of the king.
+bool rights_survive_writing(const Position &pos, bool chess960) {
+    if (pos.king_file == FileE && pos.king_rook_file == FileH && pos.queen_rook_file == FileA)
+        return true;
+    if (!chess960) return false;
+    for (Color c = White; c <= Black; c++) {
+        Square base = c == White ? A1 : A8;
+        for (bool king_side : {true, false}) {
+            if (!(king_side ? can_castle_kingside(pos, c) : can_castle_queenside(pos, c))) continue;
+            File rook = king_side ? pos.king_rook_file : pos.queen_rook_file;
+            for (File f = rook + (king_side ? 1 : -1); f >= FileA && f <= FileH;
+                 f += king_side ? 1 : -1)
+                if (pos.board[base + f] == make_piece(c, Rook)) return false;
+        }
+    }
+    return true;
+}
 
-void fuzz_fen(const uint8_t *data, size_t size) {
-    fuzz::init_engine_once();
-    const std::string text(reinterpret_cast<const char *>(data), size);
+void check_text(const std::string &text, bool chess960) {
+    const std::string where = text_of(text) + (chess960 ? " (Chess960)" : "");
     reset_castling_tables();
     int keep_before[64];
     std::copy(CastlingRightsKeep, CastlingRightsKeep + 64, keep_before);
@@ -143,43 +160,50 @@ void fuzz_fen(const uint8_t *data, size_t size) {
     // A rejected text leaves the position and the castling table alone.
     Position pos{};
     set_from_fen(pos, "4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    reset_castling_tables();
     const Position untouched = pos;
-    if (!set_from_fen(pos, text)) {
+    if (!set_from_fen(pos, text, chess960)) {
         if (!same_position(pos, untouched) ||
             !std::equal(keep_before, keep_before + 64, CastlingRightsKeep))
-            fuzz::fail("rejected FEN changed the position", text_of(text));
+            fuzz::fail("rejected FEN changed the position", where);
         return;
     }
-    if (!is_consistent(pos)) fuzz::fail("position inconsistent", text_of(text));
+    if (!is_consistent(pos)) fuzz::fail("position inconsistent", where);
 
-    // Written back, it reads as the same position. The written castling
-    // field names no files, so only standard files keep their rights; the
-    // text has no move clocks, without which the reader ignores a final
-    // en-passant field.
+    // Written back, it reads as the same position, castling rights too
+    // where the letters written can name them; the text has no move
+    // clocks, without which the reader ignores a final en-passant field.
     const std::string written = to_fen(pos);
+    const std::string both = where + " written as " + text_of(written);
     Position again{};
-    if (!set_from_fen(again, written + " 0 1"))
-        fuzz::fail("written FEN rejected", text_of(written));
-    bool standard_files =
-        pos.king_file == FileE && pos.king_rook_file == FileH && pos.queen_rook_file == FileA;
-    if (to_fen(again) != written && standard_files)
-        fuzz::fail("written FEN reads back differently", text_of(text) + " " + text_of(written));
+    if (!set_from_fen(again, written + " 0 1", chess960)) fuzz::fail("written FEN rejected", both);
+    bool exact = rights_survive_writing(pos, chess960);
     if (!std::equal(pos.board, pos.board + 64, again.board) ||
         pos.side_to_move != again.side_to_move ||
         pos.en_passant_square != again.en_passant_square ||
-        (standard_files && (pos.castling_rights != again.castling_rights || pos.key != again.key)))
-        fuzz::fail("written FEN reads back as another position",
-                   text_of(text) + " " + text_of(written));
+        (exact && (pos.castling_rights != again.castling_rights || pos.key != again.key ||
+                   to_fen(again) != written)))
+        fuzz::fail("written FEN reads back as another position", both);
 
     // The mirror image is consistent and mirrors back.
     Position mirrored{}, back{};
     flip(mirrored, pos);
-    if (!is_consistent(mirrored)) fuzz::fail("mirrored position inconsistent", text_of(text));
+    if (!is_consistent(mirrored)) fuzz::fail("mirrored position inconsistent", where);
     flip(back, mirrored);
     if (!same_placement_and_state(back, pos))
-        fuzz::fail("mirroring twice changes the position", text_of(text));
+        fuzz::fail("mirroring twice changes the position", where);
 
     // Reading the text again restores its castling table.
-    set_from_fen(pos, text);
+    set_from_fen(pos, text, chess960);
     check_node(pos, 2, "");
+}
+
+}  // namespace
+
+// Both readings of the castling letters.
+void fuzz_fen(const uint8_t *data, size_t size) {
+    fuzz::init_engine_once();
+    const std::string text(reinterpret_cast<const char *>(data), size);
+    check_text(text, false);
+    check_text(text, true);
 }
