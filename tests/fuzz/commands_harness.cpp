@@ -198,6 +198,10 @@ std::string limited_go(const std::string &line) {
 
 void fuzz_commands(const uint8_t *data, size_t size) {
     fuzz::init_engine_once();
+    // The book is made from FENs, which rebuild the castling table: made
+    // in the middle of an input, it would change the castling of the
+    // position that the input had set up.
+    book_file();
     fuzz::reset_engine_state();
     static const int input = fuzz::memory_file("fuzz-commands-input");
     fuzz::rewrite_memory_file(input, data, size);
