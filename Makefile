@@ -8,7 +8,7 @@ CMAKE_FLAGS = -DVORPELT_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF)
 FORMAT_FILES = git ls-files '*.cpp' '*.h'
 
 .PHONY: all release release-plain engine run test asan tsan clang debug debug-check format \
-	format-check signature soak deps clean
+	format-check signature soak fuzz deps clean
 
 all: release
 
@@ -67,6 +67,16 @@ tsan: deps
 	cmake --build build-tsan -j $(JOBS)
 	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) $(if $(TSAN_TESTS),-R '$(TSAN_TESTS)')
 
+# The libFuzzer programs (clang, with AddressSanitizer + UBSan), each run
+# for FUZZ_SECONDS from its seed corpus in tests/fuzz/corpus.
+FUZZ_SECONDS ?= 60
+FUZZ_HARNESSES = fen commands book
+fuzz: deps
+	@sh tools/check_deps.sh clang
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORPELT_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz-,$(FUZZ_HARNESSES))
+	sh tools/run_fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_HARNESSES)
+
 # Release build and whole suite with clang.
 clang: deps
 	@sh tools/check_deps.sh clang
@@ -94,4 +104,4 @@ format-check:
 	$(FORMAT_FILES) | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf build build-pgo build-plain build-asan build-tsan build-clang build-debug
+	rm -rf build build-pgo build-plain build-asan build-tsan build-clang build-debug build-fuzz

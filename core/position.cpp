@@ -141,6 +141,8 @@ void init_zobrist() {
         for (int k = 0; k < 16; k++) ZobristMaterial[c][King][k] = 0;
 }
 
+void reset_castling_tables() { build_castling_keep(CastlingRightsKeep, FileE, FileH, FileA); }
+
 void clear(Position &pos) {
     for (Square s = 0; s < 64; s++) {
         pos.board[s] = Empty;

@@ -52,6 +52,10 @@ extern Key ZobristCastling[16];
 extern Key ZobristSide;
 extern Key ZobristMaterial[2][8][16];
 extern int CastlingRightsKeep[64];
+// Which castling rights survive a move from or to each square. Every FEN
+// read and every flip rebuilds it for its castling files; this puts back
+// the standard files (king on e, rooks on a and h).
+void reset_castling_tables();
 
 // Piece-square values, material included, by piece code and square.
 // Filled by the evaluation (init_piece_square_tables); the position keeps

@@ -14,12 +14,13 @@ std::mutex OutputLock;
 // Bytes read from fd 0 but not yet handed out as lines.
 std::string Pending;
 bool InputClosed = false;
+int InputFd = 0;
 
 // Reads whatever is available (blocking until at least one byte or EOF).
 void fill_pending() {
     char buffer[4096];
     for (;;) {
-        ssize_t n = ::read(0, buffer, sizeof buffer);
+        ssize_t n = ::read(InputFd, buffer, sizeof buffer);
         if (n > 0) {
             Pending.append(buffer, size_t(n));
             return;
@@ -90,7 +91,7 @@ bool input_waiting(size_t max_length) {
         if (Pending.size() > MaxLineLength) return false;
         scanned = Pending.size();
         struct pollfd fd;
-        fd.fd = 0;
+        fd.fd = InputFd;
         fd.events = POLLIN;
         fd.revents = 0;
         int r = ::poll(&fd, 1, 0);
@@ -102,6 +103,12 @@ bool input_waiting(size_t max_length) {
         // Readable or hung up: this read does not block.
         fill_pending();
     }
+}
+
+void set_input_fd(int fd) {
+    InputFd = fd;
+    Pending.clear();
+    InputClosed = false;
 }
 
 void print_line(const std::string &text) {

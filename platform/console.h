@@ -26,6 +26,11 @@ bool read_line(std::string &line, size_t max_length = MaxLineLength);
 // fails and the engine quits). Never blocks.
 bool input_waiting(size_t max_length = MaxLineLength);
 
+// Reads from fd from now on, dropping what was buffered from the old one
+// and forgetting that it was closed. The engine always reads fd 0; tests
+// feed each input from a file of its own.
+void set_input_fd(int fd);
+
 // Writes text plus a line feed in one call and flushes it; serialised by
 // the output lock, so lines from several threads never interleave.
 void print_line(const std::string &text);

@@ -2,7 +2,7 @@
 # Installs what the build and the tests need when it is missing: a C++
 # compiler, CMake and GoogleTest from Debian's packages. Extra arguments
 # ask for the tools of the CI variants: "clang" (the compiler with its
-# sanitizer runtimes) and "clang-format".
+# sanitizer and libFuzzer runtimes) and "clang-format".
 missing=""
 command -v cmake >/dev/null 2>&1 || missing="$missing cmake"
 command -v g++ >/dev/null 2>&1 || missing="$missing g++"
@@ -11,8 +11,10 @@ for extra in "$@"; do
     case "$extra" in
     clang)
         command -v clang++ >/dev/null 2>&1 || missing="$missing clang"
-        ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.asan-x86_64.a >/dev/null 2>&1 ||
-            missing="$missing libclang-rt-dev"
+        for runtime in asan fuzzer; do
+            ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.$runtime-x86_64.a >/dev/null 2>&1 ||
+                missing="$missing libclang-rt-dev"
+        done
         ;;
     clang-format)
         command -v clang-format >/dev/null 2>&1 || missing="$missing clang-format"

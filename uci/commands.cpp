@@ -6,7 +6,6 @@
 #include "movegen/movegen.h"
 #include "platform/console.h"
 #include "search/search.h"
-#include "uci/console_host.h"
 #include "uci/options.h"
 #include "uci/search_setup.h"
 #include "uci/uci.h"
@@ -154,8 +153,8 @@ void parse_go(const Position &pos, LineTokenizer &tokens, GoParameters &go) {
     if (go.move_time != 0) go.infinite = true;
 }
 
-void handle_go(LineTokenizer &tokens) {
+bool handle_go(LineTokenizer &tokens, SearchHost &host) {
     GoParameters go;
     parse_go(RootPosition, tokens, go);
-    if (run_search(RootPosition, go, console_host()) == SearchResult::QuitRequested) quit_engine();
+    return run_search(RootPosition, go, host) != SearchResult::QuitRequested;
 }

@@ -13,7 +13,8 @@ using GoParameters = SearchLimits;
 // Reads the arguments of "go" (tokens stand after the word "go");
 // search moves are checked against the legal moves of pos.
 void parse_go(const Position &pos, LineTokenizer &tokens, GoParameters &go);
-void handle_go(LineTokenizer &tokens);
+// Parses "go" and searches with host; false when "quit" came meanwhile.
+bool handle_go(LineTokenizer &tokens, SearchHost &host);
 void handle_position(LineTokenizer &tokens);
 
 // Coordinate notation (e2e4, e7e8q, e1g1 or e1h1 for castling) read

@@ -35,6 +35,6 @@ int main(int argc, char *argv[]) {
     std::string line;
     for (;;) {
         if (!read_line(line)) line = "quit";
-        handle_command(line);
+        if (!handle_command(line)) quit_engine();
     }
 }

@@ -16,6 +16,7 @@
 #include "search/tt.h"
 #include "uci/book.h"
 #include "uci/commands.h"
+#include "uci/console_host.h"
 #include "uci/options.h"
 #include "uci/search_log.h"
 #include "uci/tokenizer.h"
@@ -88,12 +89,14 @@ std::string engine_name_for(const std::string &version, const std::string &build
 
 std::string engine_name() { return engine_name_for(EngineVersion, BuildDate); }
 
-void handle_command(const std::string &line) {
+bool handle_command(const std::string &line) { return handle_command(line, console_host()); }
+
+bool handle_command(const std::string &line, SearchHost &host) {
     LineTokenizer tokens(line);
     std::string command = tokens.next_token();
 
     if (command == "quit")
-        quit_engine();
+        return false;
     else if (command == "uci") {
         print_line("id name " + engine_name());
         print_line("id author Zelbrand");
@@ -110,7 +113,7 @@ void handle_command(const std::string &line) {
     else if (command == "setoption")
         handle_setoption(tokens);
     else if (command == "go")
-        handle_go(tokens);
+        return handle_go(tokens, host);
     else if (command == "d")
         display(RootPosition);
     else if (command == "flip") {
@@ -122,6 +125,7 @@ void handle_command(const std::string &line) {
         print_keys();
     else
         print_unknown(line, tokens);
+    return true;
 }
 
 void quit_engine() {

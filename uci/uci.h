@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/position.h"
+#include "search/host.h"
 
 extern Position RootPosition;
 extern const char *StartFen;
@@ -21,7 +22,12 @@ std::string engine_name();
 // The name for a given version text; an empty version names the build
 // date ("Jan  1 2009" gives "Vorpelt 090101").
 std::string engine_name_for(const std::string &version, const std::string &build_date);
-void handle_command(const std::string &line);
+// One command line; false when it asks to quit, which only the caller
+// carries out (quit_engine in the program, the next input in a test). A
+// search takes its input from host and writes its lines there.
+bool handle_command(const std::string &line, SearchHost &host);
+// The same with the console host.
+bool handle_command(const std::string &line);
 // Orderly exit with status 0: closes the book, stops the threads and
 // frees the per-thread tables.
 [[noreturn]] void quit_engine();

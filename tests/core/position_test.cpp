@@ -38,6 +38,19 @@ class PositionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { init_test_tables(); }
 
+    static void expect_standard_castling_table() {
+        for (int s = 0; s < 64; s++) {
+            EXPECT_EQ(CastlingRightsKeep[s], s == E1   ? 15 ^ 5
+                                             : s == E8 ? 15 ^ 10
+                                             : s == H1 ? 15 ^ 1
+                                             : s == H8 ? 15 ^ 2
+                                             : s == A1 ? 15 ^ 4
+                                             : s == A8 ? 15 ^ 8
+                                                       : 15)
+                << s;
+        }
+    }
+
     Position read(const std::string &fen) {
         Position pos;
         EXPECT_TRUE(set_from_fen(pos, fen)) << fen;
@@ -64,16 +77,7 @@ TEST_F(PositionTest, StartPosition) {
     EXPECT_EQ(pos.piece_count[White][Pawn], 8);
     EXPECT_EQ(pos.piece_count[Black][Knight], 2);
     EXPECT_TRUE(is_consistent(pos));
-    for (int s = 0; s < 64; s++) {
-        EXPECT_EQ(CastlingRightsKeep[s], s == E1   ? 15 ^ 5
-                                         : s == E8 ? 15 ^ 10
-                                         : s == H1 ? 15 ^ 1
-                                         : s == H8 ? 15 ^ 2
-                                         : s == A1 ? 15 ^ 4
-                                         : s == A8 ? 15 ^ 8
-                                                   : 15)
-            << s;
-    }
+    expect_standard_castling_table();
 }
 
 // Each text must be rejected with the given index (-1: the index of the
@@ -382,6 +386,10 @@ TEST_F(PositionTest, FlipMirrorsColoursAndRanks) {
     EXPECT_EQ(flipped.king_rook_file, FileG);
     EXPECT_EQ(flipped.queen_rook_file, FileB);
     EXPECT_EQ(CastlingRightsKeep[G8], 15 ^ BlackOO);
+
+    // The reset forgets the Chess960 files.
+    reset_castling_tables();
+    expect_standard_castling_table();
 }
 
 TEST_F(PositionTest, SumsAndCountsFromScratch) {

@@ -306,3 +306,16 @@ TEST_F(Commands, SearchMovesAreReadInTheGivenPosition) {
     EXPECT_EQ(search_moves(go), (std::vector<Move>{encode_promotion(D2, D1, Queen),
                                                    encode_promotion(D2, D1, Knight)}));
 }
+
+// Quitting is the caller's business: the handler only says so, and the
+// commands before it leave the loop running.
+TEST_F(Commands, OnlyQuitEndsTheCommandLoop) {
+    const struct {
+        const char *line;
+        bool go_on;
+    } cases[] = {
+        {"quit", false}, {"  quit", false},  {"quit now", false},         {"isready", true},
+        {"", true},      {"quitting", true}, {"position startpos", true}, {"key", true},
+    };
+    for (const auto &c : cases) EXPECT_EQ(handle_command(c.line), c.go_on) << c.line;
+}
