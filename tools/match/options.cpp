@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace {
-
-bool parse_int(const std::string &text, long long low, long long high, long long &value) {
+bool parse_int_in(const std::string &text, long long low, long long high, long long &value) {
     if (text.empty() || text.find_first_not_of("-0123456789") != std::string::npos) return false;
     errno = 0;
     char *end = nullptr;
@@ -15,6 +13,12 @@ bool parse_int(const std::string &text, long long low, long long high, long long
     if (errno || *end || v < low || v > high) return false;
     value = v;
     return true;
+}
+
+namespace {
+
+bool parse_int(const std::string &text, long long low, long long high, long long &value) {
+    return parse_int_in(text, low, high, value);
 }
 
 bool parse_int(const std::string &text, long long low, long long high, int &value) {

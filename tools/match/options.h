@@ -27,3 +27,6 @@ struct MatchOptions {
 bool parse_match_options(const std::vector<std::string> &args, MatchOptions &options,
                          std::string &error);
 std::string usage_text();
+
+// A decimal integer in [low, high], nothing else on the text.
+bool parse_int_in(const std::string &text, long long low, long long high, long long &value);

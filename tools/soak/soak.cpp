@@ -1,7 +1,6 @@
 #include "tools/soak/soak.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -9,18 +8,9 @@
 
 #include "core/notation.h"
 #include "movegen/movegen.h"
+#include "tools/match/options.h"
 
 namespace {
-
-bool parse_int(const std::string &text, long long low, long long high, long long &value) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    errno = 0;
-    char *end = nullptr;
-    long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno || *end || v < low || v > high) return false;
-    value = v;
-    return true;
-}
 
 unsigned long long mix(unsigned long long x) {
     x += 0x9E3779B97F4A7C15ULL;
@@ -89,7 +79,7 @@ bool parse_soak_options(const std::vector<std::string> &args, SoakOptions &o, st
         const std::string &value = args[++i];
         auto number = [&](long long low, long long high, auto &target) {
             long long v = 0;
-            if (!parse_int(value, low, high, v)) {
+            if (!parse_int_in(value, low, high, v)) {
                 error = flag + ": expected a whole number from " + std::to_string(low) + " to " +
                         std::to_string(high) + ", got '" + value + "'";
                 return false;
