@@ -155,7 +155,7 @@ bool join_split_point(int t) {
     for (int m = 0; m < Pool.ActiveThreads; m++) {
         if (!thread_is_available(t, m)) continue;
         int owned = Pool.Threads[m].active_split_points.load(Relaxed);
-        for (int k = waiting_master ? owned - 1 : 0; k < owned; k++) {
+        for (int k = waiting_master ? std::max(owned - 1, 0) : 0; k < owned; k++) {
             SplitPoint *sp = &Pool.SplitPoints[m][k];
             int cpus = sp->cpus.load(Relaxed);
             if (cpus > 0 && cpus < Params.MaxThreadsPerSplitPoint &&
