@@ -58,11 +58,16 @@ TEST(SoakPlan, AGameDependsOnTheSeedAndItsNumberAlone) {
 TEST(SoakPlan, AGameTakesItsThreadsUpToTheConcurrency) {
     GamePlan plan;
     const struct {
-        int threads, concurrency, weight;
-    } cases[] = {{1, 4, 1}, {1, 1, 1}, {6, 4, 4}, {4, 8, 4}, {8, 1, 1}};
+        int threads, concurrency;
+        bool pondering;
+        int weight;
+    } cases[] = {{1, 4, false, 1}, {1, 1, false, 1}, {6, 4, false, 4}, {4, 8, false, 4},
+                 {8, 1, false, 1}, {1, 4, true, 2},  {1, 1, true, 1},  {4, 8, true, 8},
+                 {4, 16, true, 8}, {8, 12, true, 12}};
     for (const auto &c : cases) {
         plan.threads = c.threads;
-        EXPECT_EQ(game_weight(plan, c.concurrency), c.weight) << c.threads << " " << c.concurrency;
+        EXPECT_EQ(game_weight(plan, c.concurrency, c.pondering), c.weight)
+            << c.threads << " " << c.concurrency << " " << c.pondering;
     }
 }
 

@@ -151,7 +151,7 @@ void run_worker(Soak &s, int worker) {
             if (stop_requested.load() || s.next_game >= s.end) break;
             index = s.next_game++;
             plan = plan_game(o, index, int(s.openings->size()));
-            weight = game_weight(plan, o.concurrency);
+            weight = game_weight(plan, o.concurrency, o.ponder_percent > 0);
             s.cores_freed.wait(hold, [&] {
                 return stop_requested.load() || (s.next_start == index && s.free_cores >= weight);
             });

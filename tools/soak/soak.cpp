@@ -168,7 +168,8 @@ Options:
                       (make soak: build/vorpelt)
   --games N           games in all (1000)
   --game K            play only game K of the run, with its settings
-  --concurrency C     cores to use; a game with T threads takes min(T, C) of them (1)
+  --concurrency C     cores to use; a game with T threads takes min(T, C) of them,
+                      min(2T, C) when pondering (1)
   --seed S            fixes every game's opening, threads, clock and GUI choices (1)
   --tc LIST           clocks, one picked per game: BASE+INC in seconds or "random",
                       separated by commas (0.2+0.005,0.1+0.01,0.03+0.02,random)
@@ -226,8 +227,8 @@ GamePlan plan_game(const SoakOptions &o, long long index, int opening_count) {
     return plan;
 }
 
-int game_weight(const GamePlan &plan, int concurrency) {
-    return std::max(1, std::min(plan.threads, concurrency));
+int game_weight(const GamePlan &plan, int concurrency, bool pondering) {
+    return std::max(1, std::min(plan.threads * (pondering ? 2 : 1), concurrency));
 }
 
 void add_counts(SoakCounts &t, const SoakCounts &g) {

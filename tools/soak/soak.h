@@ -70,8 +70,10 @@ struct GamePlan {
 // game can be played again by itself.
 GamePlan plan_game(const SoakOptions &options, long long index, int opening_count);
 
-// Cores a game keeps busy while it runs (one search at a time).
-int game_weight(const GamePlan &plan, int concurrency);
+// Cores a game keeps busy while it runs: one search at a time, or both
+// sides' at once when the waiting side ponders. More threads than cores
+// would make the clocks measure the machine, not the engine.
+int game_weight(const GamePlan &plan, int concurrency, bool pondering);
 
 struct SoakCounts {
     long long moves = 0;
