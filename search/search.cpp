@@ -340,6 +340,14 @@ void poll() {
     }
 }
 
+void check_hard_time_limits() {
+    if (Signals.PonderSearch.load(Relaxed) || Signals.AbortSearch.load(Relaxed)) return;
+    int elapsed = elapsed_time();
+    if ((!Signals.NoTimeManagement.load(Relaxed) && elapsed > Control.MaxSearchTime) ||
+        (Control.MoveTime != 0 && elapsed >= Control.MoveTime))
+        Signals.AbortSearch = true;
+}
+
 void apply_search_command(SearchCommand command) {
     switch (command) {
         case SearchCommand::Quit:

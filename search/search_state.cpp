@@ -19,10 +19,15 @@ void clear_ply_state(PlyState &s) {
 
 void init_node(PlyState *ss, int ply, int thread) {
     SearchThread &th = Pool.Threads[thread];
-    th.nodes.store(th.nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    if (thread == 0 && ++Control.NodesSincePoll >= Control.NodesBetweenPolls) {
-        poll();
-        Control.NodesSincePoll = 0;
+    uint64_t nodes = th.nodes.load(std::memory_order_relaxed) + 1;
+    th.nodes.store(nodes, std::memory_order_relaxed);
+    if (thread == 0) {
+        if (++Control.NodesSincePoll >= Control.NodesBetweenPolls) {
+            poll();
+            Control.NodesSincePoll = 0;
+        }
+    } else if (nodes % HelperClockNodes == 0) {
+        check_hard_time_limits();
     }
     PlyState &s = ss[ply];
     s.pv[ply] = s.pv[ply + 1] = MoveNone;

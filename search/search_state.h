@@ -124,11 +124,16 @@ struct PlyState {
 };
 
 void clear_ply_state(PlyState &s);
-// Counts the node, polls every NodesBetweenPolls nodes (thread 0) and
+constexpr uint64_t HelperClockNodes = 1024;
+// Counts the node, polls every NodesBetweenPolls nodes (thread 0; the
+// helpers look at the clock every HelperClockNodes nodes) and
 // clears the records the node and its grandchildren start from.
 void init_node(PlyState *ss, int ply, int thread);
 // Input, the node count line and the clock (search/search.cpp).
 void poll();
+// The hard clock limits alone, for helper threads: while thread 0 waits
+// at a split point it counts no nodes and does not poll.
+void check_hard_time_limits();
 void print_current_line(const PlyState *ss, int ply, int thread);
 void update_pv(PlyState *ss, int ply);
 void update_killers(PlyState &s, Move m);

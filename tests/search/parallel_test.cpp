@@ -250,6 +250,7 @@ TEST_F(ParallelSearch, SplitPointResultsGoBackToTheMaster) {
     init_eval_tables(threads);
     ASSERT_TRUE(helpers_fall_asleep());
     Signals.AbortSearch = false;
+    Signals.NoTimeManagement = true;  // no clock: helpers would find it run out
     Signals.Iteration = 5;
     Signals.RootMoveNumber = 2;
     for (SearchThread &th : Pool.Threads) th.stop = false;
@@ -306,6 +307,7 @@ TEST_F(ParallelSearch, IdleHelpersSleepDuringASearchAndSplitsWakeThem) {
     init_eval_tables(threads);
     ASSERT_TRUE(helpers_fall_asleep());
     Signals.AbortSearch = false;
+    Signals.NoTimeManagement = true;  // no clock: helpers would find it run out
     Signals.Iteration = 5;
     Signals.RootMoveNumber = 2;
     for (SearchThread &th : Pool.Threads) th.stop = false;

@@ -4,6 +4,9 @@
 
 #include <climits>
 
+#include "platform/clock.h"
+#include "search/search_state.h"
+
 namespace {
 
 TEST(TimeAllocation, TableRows) {
@@ -65,3 +68,32 @@ TEST(TimeAllocation, ExtremeClocksDoNotOverflow) {
 }
 
 }  // namespace
+
+// Helper threads stop a search whose hard limits have passed: thread 0
+// may be waiting at a split point, where it does not poll. They leave the
+// softer rules, pondering and searches without a clock alone.
+TEST(HelperClock, OnlyTheHardLimitsStopTheSearch) {
+    const struct {
+        int elapsed, max_time, move_time;
+        bool ponder, no_time_management, stops;
+    } cases[] = {
+        {20, 10, 0, false, false, true},      // past the maximum
+        {5, 10, 0, false, false, false},      // inside it
+        {20, 10, 0, true, false, false},      // pondering: the clock has not started
+        {20, 10, 0, false, true, false},      // depth, nodes or infinite
+        {20, 1000, 15, false, true, true},    // a move time holds anyway
+        {10, 1000, 15, false, false, false},  // before the move time
+    };
+    for (const auto &c : cases) {
+        Control.SearchStartTime = current_time() - c.elapsed;
+        Control.MaxSearchTime = c.max_time;
+        Control.MoveTime = c.move_time;
+        Signals.PonderSearch = c.ponder;
+        Signals.NoTimeManagement = c.no_time_management;
+        Signals.AbortSearch = false;
+        check_hard_time_limits();
+        EXPECT_EQ(Signals.AbortSearch.load(), c.stops) << c.elapsed << " " << c.max_time;
+    }
+    Signals.PonderSearch = Signals.NoTimeManagement = Signals.AbortSearch = false;
+    Control.MoveTime = 0;
+}
