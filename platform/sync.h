@@ -15,3 +15,5 @@ struct Event {
 
 void signal_event(Event &e);
 void wait_event(Event &e);  // blocks until signalled, then resets
+// The same, but gives up after ms milliseconds.
+void wait_event_for(Event &e, int ms);

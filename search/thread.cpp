@@ -48,6 +48,9 @@ std::atomic<uint64_t> HelperCutoffs{0};
 // An idle thread spins this long for new work before it blocks on its
 // event; split and the last thread leaving a split point wake it.
 constexpr auto IdleSpinTime = std::chrono::microseconds(500);
+// Only thread 0 polls; at its own split point it counts no nodes, so it
+// polls by the clock instead.
+constexpr int MasterPollMilliseconds = 1;
 
 void *helper_main(void *arg) {
     int t = int(reinterpret_cast<intptr_t>(arg));
@@ -65,8 +68,14 @@ void sleep_until_work(int t, SplitPoint *wait_sp) {
     const SearchThread &th = Pool.Threads[t];
     Sleeping[t].store(true);
     if (!th.work_is_waiting.load() && !(wait_sp && wait_sp->cpus.load() == 0) &&
-        !Signals.AllThreadsShouldExit.load() && !Signals.SearchIdle.load())
-        wait_event(WakeUpEvents[t]);
+        !Signals.AllThreadsShouldExit.load() && !Signals.SearchIdle.load()) {
+        // Thread 0 waiting for its helpers still reads the input and the
+        // clock: it wakes every millisecond to poll.
+        if (t == 0 && wait_sp)
+            wait_event_for(WakeUpEvents[t], MasterPollMilliseconds);
+        else
+            wait_event(WakeUpEvents[t]);
+    }
     Sleeping[t].store(false, Relaxed);
 }
 
@@ -272,7 +281,7 @@ void pass_current_line_request(int t) {
 void idle_loop(int t, SplitPoint *wait_sp) {
     SearchThread &th = Pool.Threads[t];
     th.running.store(true, Release);
-    auto idle_since = std::chrono::steady_clock::now();
+    auto idle_since = std::chrono::steady_clock::now(), last_poll = idle_since;
     int spins = 0;
     for (;;) {
         if (Signals.AllThreadsShouldExit.load(Relaxed)) {
@@ -307,13 +316,22 @@ void idle_loop(int t, SplitPoint *wait_sp) {
         }
 
         // A thread without work has no line to print: the request goes on
-        // to the next thread at once.
-        if (th.print_current_line_request.load(Relaxed)) pass_current_line_request(t);
+        // to the next thread at once. Thread 0 waiting for its helpers
+        // keeps it: its line comes first, once it searches again.
+        if (th.print_current_line_request.load(Relaxed) && !(t == 0 && wait_sp))
+            pass_current_line_request(t);
 
         // Spin a moment, so that a split finds the thread at once; then
         // sleep, so that a long wait costs no processor time.
         if (spins++ == 0) idle_since = std::chrono::steady_clock::now();
         if (spins % 64 == 0) {
+            if (t == 0 && wait_sp) {
+                auto now = std::chrono::steady_clock::now();
+                if (now - last_poll >= std::chrono::milliseconds(MasterPollMilliseconds)) {
+                    last_poll = now;
+                    poll();
+                }
+            }
             if (join_split_point(t)) {
                 spins = 0;
             } else if (std::chrono::steady_clock::now() - idle_since > IdleSpinTime) {
