@@ -112,6 +112,23 @@ protected:
     }
     void TearDown() override { TestSettings = TestSearchSettings{}; }
     static void use_threads(int n) { TestSettings.threads = n; }
+    // The test thread acts as thread 0 of a search without a clock, with
+    // the helpers asleep until something wakes them.
+    static void start_hand_built_search(int threads, int &saved_threads) {
+        use_threads(threads);
+        Params = TestSettings.params;
+        saved_threads = Pool.ActiveThreads;
+        Pool.ActiveThreads = threads;
+        init_eval_tables(threads);
+        ASSERT_TRUE(helpers_fall_asleep());
+        Signals.AbortSearch = false;
+        Signals.NoTimeManagement = true;  // no clock: helpers would find it run out
+        Signals.Iteration = 5;
+        Signals.RootMoveNumber = 2;
+        for (SearchThread &th : Pool.Threads) th.stop = false;
+        Signals.SearchIdle = false;
+        wake_sleeping_threads();
+    }
 };
 
 TEST_F(ParallelSearch, OneThreadNeverSplitsAndHelpersSleep) {
@@ -243,19 +260,9 @@ TEST_F(ParallelSearch, NoMoreThreadsAtASplitPointThanAllowed) {
 // search below.
 TEST_F(ParallelSearch, SplitPointResultsGoBackToTheMaster) {
     const int threads = 4;
-    use_threads(threads);
-    Params = TestSettings.params;
-    int saved_threads = Pool.ActiveThreads;
-    Pool.ActiveThreads = threads;
-    init_eval_tables(threads);
-    ASSERT_TRUE(helpers_fall_asleep());
-    Signals.AbortSearch = false;
-    Signals.NoTimeManagement = true;  // no clock: helpers would find it run out
-    Signals.Iteration = 5;
-    Signals.RootMoveNumber = 2;
-    for (SearchThread &th : Pool.Threads) th.stop = false;
-    Signals.SearchIdle = false;
-    wake_sleeping_threads();
+    int saved_threads = 0;
+    start_hand_built_search(threads, saved_threads);
+    ASSERT_FALSE(HasFatalFailure());
 
     // White is a queen and two rooks up.
     Position pos = position_from("6k1/5ppp/8/8/8/8/1Q3PPP/R3R1K1 w - - 0 1");
@@ -300,19 +307,9 @@ TEST_F(ParallelSearch, SplitPointResultsGoBackToTheMaster) {
 // current line skips sleeping threads instead of stopping at them.
 TEST_F(ParallelSearch, IdleHelpersSleepDuringASearchAndSplitsWakeThem) {
     const int threads = 4;
-    use_threads(threads);
-    Params = TestSettings.params;
-    int saved_threads = Pool.ActiveThreads;
-    Pool.ActiveThreads = threads;
-    init_eval_tables(threads);
-    ASSERT_TRUE(helpers_fall_asleep());
-    Signals.AbortSearch = false;
-    Signals.NoTimeManagement = true;  // no clock: helpers would find it run out
-    Signals.Iteration = 5;
-    Signals.RootMoveNumber = 2;
-    for (SearchThread &th : Pool.Threads) th.stop = false;
-    Signals.SearchIdle = false;
-    wake_sleeping_threads();
+    int saved_threads = 0;
+    start_hand_built_search(threads, saved_threads);
+    ASSERT_FALSE(HasFatalFailure());
     // Awake now, with nothing to do: they must go back to sleep although
     // the search is on.
     ASSERT_TRUE(helpers_fall_asleep());

@@ -17,6 +17,7 @@
 #include "core/queries.h"
 #include "engine_process.h"
 #include "movegen/movegen.h"
+#include "support/legal_moves.h"
 #include "support/test_init.h"
 
 namespace {
@@ -74,14 +75,6 @@ struct Session {
         }
     }
 };
-
-Move legal_move_named(const Position &pos, const std::string &text) {
-    MoveListEntry list[MaxMoves];
-    int n = collect_legal_moves(pos, list);
-    for (int i = 0; i < n; i++)
-        if (move_to_uci(list[i].move) == text) return list[i].move;
-    return MoveNone;
-}
 
 bool legal_in(const std::string &fen, const std::string &move, bool chess960 = false) {
     init_test_tables();
