@@ -76,6 +76,12 @@ bool time_is_up(int elapsed) {
             !Signals.ScoreDropped.load(Relaxed) && elapsed > 6 * budget);
 }
 
+// The maximum time and the move time: these hold from the first node.
+bool hard_time_limit_passed(int elapsed) {
+    return (!Signals.NoTimeManagement.load(Relaxed) && elapsed > Control.MaxSearchTime) ||
+           (Control.MoveTime != 0 && elapsed >= Control.MoveTime);
+}
+
 // Every DefaultNodesBetweenPolls nodes, more often on a short clock, and
 // every MaxNodes nodes below that.
 int nodes_between_polls() {
@@ -329,10 +335,9 @@ void poll() {
     // hold: the maximum time, the move time and the node limit's grace.
     if (Signals.PonderSearch.load(Relaxed)) return;
     int it = Signals.Iteration.load(Relaxed);
-    if (!Signals.NoTimeManagement.load(Relaxed) &&
-        (elapsed > Control.MaxSearchTime || (it >= 2 && time_is_up(elapsed))))
+    if (hard_time_limit_passed(elapsed) ||
+        (it >= 2 && !Signals.NoTimeManagement.load(Relaxed) && time_is_up(elapsed)))
         Signals.AbortSearch = true;
-    if (Control.MoveTime != 0 && elapsed >= Control.MoveTime) Signals.AbortSearch = true;
     if (Control.MaxNodes != 0) {
         uint64_t nodes = total_nodes(), limit = uint64_t(std::max(Control.MaxNodes, 0));
         if ((it >= 3 && nodes >= limit) || nodes >= std::max(limit, NodeLimitGrace))
@@ -342,10 +347,7 @@ void poll() {
 
 void check_hard_time_limits() {
     if (Signals.PonderSearch.load(Relaxed) || Signals.AbortSearch.load(Relaxed)) return;
-    int elapsed = elapsed_time();
-    if ((!Signals.NoTimeManagement.load(Relaxed) && elapsed > Control.MaxSearchTime) ||
-        (Control.MoveTime != 0 && elapsed >= Control.MoveTime))
-        Signals.AbortSearch = true;
+    if (hard_time_limit_passed(elapsed_time())) Signals.AbortSearch = true;
 }
 
 void apply_search_command(SearchCommand command) {
