@@ -51,8 +51,10 @@ struct SearchParameters {
 extern SearchParameters Params;
 
 // The flags and counters every search thread reads (plain atomic loads
-// and stores); the input handling and the clock set most of them.
-struct SearchSignals {
+// and stores); the input handling and the clock set most of them. Every
+// node reads them, so they have a cache line of their own: a write next
+// to them would send that line back and forth between the cores.
+struct alignas(64) SearchSignals {
     std::atomic<bool> AbortSearch{false};
     std::atomic<bool> PonderSearch{false};
     std::atomic<bool> QuitRequested{false};
@@ -71,7 +73,7 @@ class SearchHost;
 
 // The limits and the clock of the running search, and what the earlier
 // iterations found; written by thread 0 (ValueByIteration is read by all).
-struct SearchControl {
+struct alignas(64) SearchControl {
     int SearchStartTime = 0;
     int TargetSearchTime = 0, MaxSearchTime = 0, ExtraSearchTime = 0;
     int MoveTime = 0, MaxNodes = 0, MaxSearchDepth = 0;
@@ -81,7 +83,8 @@ struct SearchControl {
     int ValueByIteration[MaxPly + 1] = {};
     int BestMoveChangesByIteration[MaxPly + 1] = {};
     Move EasyMove = MoveNone;
-    int NodesSincePoll = 0;
+    // Counted at every node of thread 0: apart from what the others read.
+    alignas(64) int NodesSincePoll = 0;
     int NodesBetweenPolls = 30000;
     // When the poll last printed the node count.
     int LastNodeSummary = 0;
@@ -93,11 +96,14 @@ extern SearchHost *Host;
 
 struct SplitPoint;
 
-// Two cache lines each: the node counter, written at every node, apart
-// from the flags other threads read whenever they look for a helper.
+// Two cache lines each: the counters written at every node, apart from
+// the flags other threads read whenever they look for a helper.
 struct alignas(64) SearchThread {
     // Written by its own thread only; others read it for the totals.
     std::atomic<uint64_t> nodes;
+    // Own thread only: its node count when the quiescence search it is in
+    // began.
+    uint64_t quiescence_start_nodes;
     alignas(64) SplitPoint *split_point;
     // Read by other threads looking for a helper.
     std::atomic<int> active_split_points;
@@ -107,9 +113,6 @@ struct alignas(64) SearchThread {
     std::atomic<bool> idle;
     std::atomic<bool> work_is_waiting;
     std::atomic<bool> print_current_line_request;
-    // Own thread only: its node count when the quiescence search it is in
-    // began.
-    uint64_t quiescence_start_nodes;
 };
 
 // One record per ply of the line being searched. pv holds two spare slots

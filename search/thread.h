@@ -33,7 +33,8 @@ struct alignas(64) SplitPoint {
     Bitboard discovered_check_candidates;
     MoveSelector *move_selector;
     PlyState *parent_ply_states;  // the master's own stack: the line goes back there
-    std::atomic<bool> slaves[MaxThreads];
+    // Written whenever a thread joins or leaves: off the line above.
+    alignas(64) std::atomic<bool> slaves[MaxThreads];
     Position position;
     PlyState ply_states[MaxThreads][PlyStackSize];
     // Written by every thread working here, under the lock.
