@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/memory.h"
+
 namespace {
 
 constexpr std::memory_order Relaxed = std::memory_order_relaxed;
@@ -17,7 +19,8 @@ TranspositionCluster StartupClusters[MinimumClusters];
 
 TranspositionCluster *Clusters = StartupClusters;
 uint64_t ClusterCount = MinimumClusters;
-void *ClusterMemory = nullptr;  // calloc'd block behind Clusters, if owned
+void *ClusterMemory = nullptr;  // the block behind Clusters, if owned
+size_t ClusterBytes = 0;
 uint8_t Generation = 0;
 // Bumped at most stores: one counter per thread, each on a cache line of
 // its own, so that no store writes a line other threads write or read.
@@ -39,16 +42,16 @@ Depth data_depth(uint64_t d) { return int16_t(uint16_t(d >> 48)); }
 
 TranspositionCluster &cluster_of(Key key) { return Clusters[uint32_t(key) & (ClusterCount - 1)]; }
 
-// calloc hands out zeroed pages that the kernel maps lazily, so a large
-// table costs nothing until it is used; one spare cluster buys the
-// 64-byte alignment that keeps every probe on one cache line.
+// Fresh zeroed memory that the kernel maps lazily (on large pages where it
+// can), so a large table costs nothing until it is used.
 bool install_table(uint64_t count) {
-    void *memory = std::calloc(count + 1, sizeof(TranspositionCluster));
+    size_t bytes = size_t(count) * sizeof(TranspositionCluster);
+    void *memory = allocate_large(bytes);
     if (!memory) return false;
-    std::free(ClusterMemory);
+    free_large(ClusterMemory, ClusterBytes);
     ClusterMemory = memory;
-    uintptr_t aligned = (uintptr_t(memory) + 63) & ~uintptr_t(63);
-    Clusters = reinterpret_cast<TranspositionCluster *>(aligned);
+    ClusterBytes = bytes;
+    Clusters = static_cast<TranspositionCluster *>(memory);
     ClusterCount = count;
     return true;
 }

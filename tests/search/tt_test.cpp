@@ -56,10 +56,11 @@ TEST_F(TranspositionTable, ResizingToTheSameSizeKeepsTheContents) {
 }
 
 #ifndef VORPELT_SANITIZED
-// The address space is capped at what the process uses now plus 300 MB,
-// so at most a 256 MB table can be had (less when the C library reserves
-// arenas after a failed allocation); the old table must survive a
-// request that cannot be met, and a smaller one be taken while it helps.
+// The address space is capped at what the process uses now plus 200 MB,
+// so at most a 128 MB table can be had (less when the C library reserves
+// arenas after a failed allocation), and a 64 MB one beside it; the old
+// table must survive a request that cannot be met, and a smaller one be
+// taken while it helps.
 TEST_F(TranspositionTable, SizeThatCannotBeHadFallsBackOrKeepsTheTable) {
     std::ifstream statm("/proc/self/statm");
     unsigned long long pages = 0;
@@ -67,7 +68,7 @@ TEST_F(TranspositionTable, SizeThatCannotBeHadFallsBackOrKeepsTheTable) {
     rlimit saved;
     ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
     rlimit capped = saved;
-    capped.rlim_cur = rlim_t(pages * uint64_t(sysconf(_SC_PAGESIZE)) + (uint64_t(300) << 20));
+    capped.rlim_cur = rlim_t(pages * uint64_t(sysconf(_SC_PAGESIZE)) + (uint64_t(200) << 20));
     ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
 
     bool whole = tt_set_size(4096);
@@ -82,7 +83,7 @@ TEST_F(TranspositionTable, SizeThatCannotBeHadFallsBackOrKeepsTheTable) {
 
     ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
     EXPECT_FALSE(whole);
-    EXPECT_LE(fallback, tt_cluster_count_for(256));
+    EXPECT_LE(fallback, tt_cluster_count_for(128));
     EXPECT_GE(fallback, tt_cluster_count_for(1));
     // Halving again would give nothing bigger than the table in hand.
     EXPECT_FALSE(whole_again);
@@ -201,3 +202,19 @@ TEST(MateDistance, StoredRelativeToTheNode) {
 }
 
 }  // namespace
+
+// Small tables come from the heap, large ones from their own mapping:
+// either way a new table is empty and every cluster, the first and the
+// last included, keeps what is stored in it.
+TEST_F(TranspositionTable, NewTablesOfEverySizeAreEmptyAndWholeToTheEnd) {
+    for (int mb : {0, 1, 2, 8}) {
+        tt_store(7, 0x123, 5, 4, ValueTypeExact);
+        ASSERT_TRUE(tt_set_size(mb)) << mb;
+        EXPECT_FALSE(present(7)) << mb;
+        uint64_t last = tt_cluster_count() - 1;
+        for (Key k : {Key(0x5000000000), Key(0x5000000000) | last}) {
+            tt_store(k, 0x321, 9, 3, ValueTypeLower);
+            EXPECT_EQ(probe(k).value, 9) << mb << " " << k;
+        }
+    }
+}
