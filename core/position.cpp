@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "core/bitboard.h"
 #include "core/random.h"
@@ -345,6 +347,19 @@ void display(const Position &pos) {
     std::string text = display_text(pos);
     text.pop_back();  // print_line adds the last line feed
     print_line(text);
+}
+
+void copy_position(Position &to, const Position &from) {
+    static_assert(std::is_trivially_copyable_v<Position>);
+    constexpr size_t history = offsetof(Position, key_history);
+    constexpr size_t tail = history + sizeof(from.key_history);
+    std::memcpy(static_cast<void *>(&to), &from, history);
+    std::memcpy(reinterpret_cast<char *>(&to) + tail, reinterpret_cast<const char *>(&from) + tail,
+                sizeof(Position) - tail);
+    int end = std::clamp(from.game_ply, 0, KeyHistorySize);
+    int begin = std::max(0, end - std::max(from.halfmove_clock, 0));
+    std::memcpy(&to.key_history[begin], &from.key_history[begin],
+                sizeof(Key) * size_t(end - begin));
 }
 
 void flip(Position &pos, const Position &original) {

@@ -78,6 +78,10 @@ std::string to_fen(const Position &pos);
 std::string display_text(const Position &pos);  // the "d" diagram
 void display(const Position &pos);              // prints display_text
 void flip(Position &pos, const Position &source);
+// The same position as a plain copy, for the search: of the key history
+// only the keys since the last irreversible move, all that the repetition
+// test reads (and make_move writes after them), are copied.
+void copy_position(Position &to, const Position &from);
 
 // From-scratch values of the incremental fields.
 Key recompute_key(const Position &pos);

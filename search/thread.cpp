@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <thread>
 
 #include "core/queries.h"
@@ -91,9 +90,27 @@ void start_helper(int t) {
     pthread_attr_destroy(&attr);
 }
 
-// The children and grandchildren of the node find its killers in place.
+// The children and grandchildren of the node find its killers in place,
+// and the moves of the line are there for "info currline". The lines
+// themselves (pv) are written at node entry before anything reads them,
+// so they are not copied.
 void copy_ply_states(PlyState *to, const PlyState *from, int ply) {
-    std::memcpy(to, from, sizeof(PlyState) * size_t(std::min(ply + 3, PlyStackSize)));
+    for (int i = 0, end = std::min(ply + 3, PlyStackSize); i < end; i++) {
+        to[i].current_move = from[i].current_move;
+        to[i].mate_killer = from[i].mate_killer;
+        to[i].killer1 = from[i].killer1;
+        to[i].killer2 = from[i].killer2;
+        to[i].threat_move = from[i].threat_move;
+        to[i].reduction = from[i].reduction;
+    }
+}
+
+// A thread starting at a split point: its own copies of the node.
+PlyState *enter_split_point(SplitPoint *sp, int t, Position &pos) {
+    copy_position(pos, *sp->position);
+    PlyState *ss = sp->ply_states[t];
+    copy_ply_states(ss, sp->parent_ply_states, sp->ply);
+    return ss;
 }
 
 // A cut-off: the split point is finished, and so is everything below it.
@@ -182,7 +199,6 @@ bool join_split_point(int t) {
         if (!stopped && cpus > 0 && cpus < Params.MaxThreadsPerSplitPoint &&
             !best->slaves[t].load(Relaxed) && !best->move_selector->finished) {
             SearchThread &th = Pool.Threads[t];
-            copy_ply_states(best->ply_states[t], best->parent_ply_states, best->ply);
             th.split_point = best;
             best->slaves[t].store(true, Relaxed);
             best->cpus.store(cpus + 1, Relaxed);
@@ -407,10 +423,9 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
     sp->move_count = move_count;
     sp->master = master;
     sp->cpus = 1;
-    sp->position = pos;
+    sp->position = &pos;
     sp->parent_ply_states = ss;
     for (auto &s : sp->slaves) s.store(false, Relaxed);
-    copy_ply_states(sp->ply_states[master], ss, ply);
     mt.split_point = sp;
 
     // The helpers: available threads, up to MaxThreadsPerSplitPoint.
@@ -418,7 +433,6 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
     int cpus = 1;
     for (int i = 0; i < threads && cpus < Params.MaxThreadsPerSplitPoint; i++)
         if (thread_is_available(i, master)) {
-            copy_ply_states(sp->ply_states[i], ss, ply);
             Pool.Threads[i].split_point = sp;
             sp->slaves[i].store(true, Relaxed);
             cpus++;
@@ -459,8 +473,8 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
 }
 
 void sp_search(SplitPoint *sp, int t) {
-    Position pos = sp->position;
-    PlyState *ss = sp->ply_states[t];
+    Position pos;
+    PlyState *ss = enter_split_point(sp, t, pos);
     PlyState &s = ss[sp->ply];
     const int ply = sp->ply;
     const Depth depth = sp->depth;
@@ -505,8 +519,8 @@ void sp_search(SplitPoint *sp, int t) {
 }
 
 void sp_search_pv(SplitPoint *sp, int t) {
-    Position pos = sp->position;
-    PlyState *ss = sp->ply_states[t];
+    Position pos;
+    PlyState *ss = enter_split_point(sp, t, pos);
     PlyState &s = ss[sp->ply];
     const int ply = sp->ply;
     const Depth depth = sp->depth;

@@ -17,9 +17,11 @@ struct MoveSelector;
 // is the next free one), so split points nest as deep as the search does.
 // The master's selector hands out the moves under the lock; each thread
 // searches them on its own copy of the position and its own PlyState stack
-// (records 0..ply+2 copied from the master, so the children start with the
-// node's killers). Fields read without the lock are atomic; alpha and
-// best_value only grow, so a stale read merely widens a window.
+// (records 0..ply+2 copied from the master's, so the children start with
+// the node's killers). Each thread makes its copies itself when it starts
+// there, from the master's position and stack, which stay as they are
+// while the split point lives. Fields read without the lock are atomic;
+// alpha and best_value only grow, so a stale read merely widens a window.
 struct alignas(64) SplitPoint {
     // Read at every node below the split point (the stop test walks the
     // parent chain), so kept apart from what changes under the lock.
@@ -33,9 +35,9 @@ struct alignas(64) SplitPoint {
     Bitboard discovered_check_candidates;
     MoveSelector *move_selector;
     PlyState *parent_ply_states;  // the master's own stack: the line goes back there
+    const Position *position;     // the master's position at the node
     // Written whenever a thread joins or leaves: off the line above.
     alignas(64) std::atomic<bool> slaves[MaxThreads];
-    Position position;
     PlyState ply_states[MaxThreads][PlyStackSize];
     // Written by every thread working here, under the lock.
     alignas(64) Lock lock;

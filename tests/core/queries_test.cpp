@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -470,3 +471,32 @@ TEST_F(QueriesTest, ValidateMoveAcceptsExactlyTheLegalMoves) {
 }
 
 }  // namespace
+
+// A thread's copy of a position skips the key history before the last
+// irreversible move: from there on, every further move finds the same
+// repetitions in the copy as in the original.
+TEST_F(QueriesTest, SearchCopyFindsTheSameRepetitions) {
+    Position pos = position_from("r3k3/8/8/8/8/8/p7/R3K3 w - - 0 1");
+    UndoState undo[16];
+    int n = 0;
+    const char *before[][2] = {
+        {"e1", "d1"}, {"e8", "d8"}, {"d1", "e1"}, {"d8", "e8"}, {"a1", "a2"}};
+    for (const auto &m : before) make_move(pos, legal_move(pos, m[0], m[1]), undo[n++]);
+    ASSERT_EQ(pos.halfmove_clock, 0);  // the rook took on a2
+    const char *after[][2] = {{"a8", "a7"}, {"a2", "a1"}, {"a7", "a8"}, {"a1", "a2"},
+                              {"a8", "a7"}, {"e1", "d1"}, {"a7", "a8"}, {"d1", "e1"}};
+    for (const auto &m : after) {
+        Position copy;
+        std::memset(static_cast<void *>(&copy), 0xAB, sizeof copy);
+        copy_position(copy, pos);
+        EXPECT_TRUE(is_consistent(copy));
+        EXPECT_EQ(to_fen(copy), to_fen(pos));
+        Move move = legal_move(pos, m[0], m[1]);
+        UndoState u;
+        make_move(copy, move, u);
+        make_move(pos, move, undo[n++]);
+        EXPECT_EQ(copy.key, pos.key) << m[0] << m[1];
+        EXPECT_EQ(is_drawn(copy), is_drawn(pos)) << m[0] << m[1];
+    }
+    EXPECT_TRUE(is_drawn(pos));
+}
