@@ -14,7 +14,8 @@
 #
 # The runs go round by round (every thread count and the ceiling once
 # per round), so a change in the machine's load falls on all of them
-# alike. The load is printed before and after.
+# alike. The load is printed before and after, and below the table each
+# thread count's ratios taken round by round, with their spread.
 #
 # Usage: tools/parallel_bench.sh [engine] [depth] [thread counts...]
 # RUNS (default 3) sets the rounds; SPLIT_DEPTH and SPLIT_THREADS set
@@ -99,3 +100,23 @@ for n in "${THREADS[@]}"; do
             x = br ? r / br : 0; cx = bc ? c / bc : 0
             printf "%8d %10d %12d %8.2f %8.2f %10.2f %12.2f\n", n, t, r, bt ? t / bt : 0, x, cx, cx ? x / cx : 0 }'
 done
+
+# The machine's speed drifts between rounds, so each round's figures are
+# also set against the one-thread figures of the same round: the median of
+# those ratios and their spread show how far the table above can be
+# trusted.
+if ((RUNS > 1)); then
+    echo "per round, against the same round's first thread count: median [lowest - highest]"
+    base=${THREADS[0]}
+    for n in "${THREADS[@]:1}"; do
+        awk -v n="$n" -v t="${times[$n]}" -v bt="${times[$base]}" -v r="${rates[$n]}" \
+            -v br="${rates[$base]}" 'function report(name, a, b,    k, m, i, j, v, x) {
+                k = split(a, x); split(b, v)
+                for (i = 1; i <= k; i++) m[i] = v[i] ? x[i] / v[i] : 0
+                for (i = 2; i <= k; i++)
+                    for (j = i; j > 1 && m[j - 1] > m[j]; j--) { x[0] = m[j]; m[j] = m[j - 1]; m[j - 1] = x[0] }
+                return sprintf("%s %.2f [%.2f - %.2f]", name, k % 2 ? m[(k + 1) / 2] : (m[k / 2] + m[k / 2 + 1]) / 2, m[1], m[k])
+            }
+            BEGIN { printf "%8d   %s   %s\n", n, report("time x1", t, bt), report("nps x1", r, br) }'
+    done
+fi
