@@ -470,8 +470,6 @@ TEST_F(QueriesTest, ValidateMoveAcceptsExactlyTheLegalMoves) {
     EXPECT_GT(positions, 300);
 }
 
-}  // namespace
-
 // A thread's copy of a position skips the key history before the last
 // irreversible move: from there on, every further move finds the same
 // repetitions in the copy as in the original.
@@ -500,3 +498,5 @@ TEST_F(QueriesTest, SearchCopyFindsTheSameRepetitions) {
     }
     EXPECT_TRUE(is_drawn(pos));
 }
+
+}  // namespace
