@@ -19,7 +19,6 @@ TranspositionCluster StartupClusters[MinimumClusters];
 TranspositionCluster *Clusters = StartupClusters;
 uint64_t ClusterCount = MinimumClusters;
 void *ClusterMemory = nullptr;  // the block behind Clusters, if owned
-size_t ClusterBytes = 0;
 uint8_t Generation = 0;
 // Bumped at most stores: one counter per thread, each on a cache line of
 // its own, so that no store writes a line other threads write or read.
@@ -44,12 +43,10 @@ TranspositionCluster &cluster_of(Key key) { return Clusters[uint32_t(key) & (Clu
 // Fresh zeroed memory that the kernel maps lazily (on large pages where it
 // can), so a large table costs nothing until it is used.
 bool install_table(uint64_t count) {
-    size_t bytes = size_t(count) * sizeof(TranspositionCluster);
-    void *memory = allocate_large(bytes);
+    void *memory = allocate_large(size_t(count) * sizeof(TranspositionCluster));
     if (!memory) return false;
-    free_large(ClusterMemory, ClusterBytes);
+    free_large(ClusterMemory, size_t(ClusterCount) * sizeof(TranspositionCluster));
     ClusterMemory = memory;
-    ClusterBytes = bytes;
     Clusters = static_cast<TranspositionCluster *>(memory);
     ClusterCount = count;
     return true;

@@ -110,11 +110,11 @@ if ((RUNS > 1)); then
     base=${THREADS[0]}
     for n in "${THREADS[@]:1}"; do
         awk -v n="$n" -v t="${times[$n]}" -v bt="${times[$base]}" -v r="${rates[$n]}" \
-            -v br="${rates[$base]}" 'function report(name, a, b,    k, m, i, j, v, x) {
+            -v br="${rates[$base]}" 'function report(name, a, b,    k, m, i, j, v, x, swap) {
                 k = split(a, x); split(b, v)
                 for (i = 1; i <= k; i++) m[i] = v[i] ? x[i] / v[i] : 0
                 for (i = 2; i <= k; i++)
-                    for (j = i; j > 1 && m[j - 1] > m[j]; j--) { x[0] = m[j]; m[j] = m[j - 1]; m[j - 1] = x[0] }
+                    for (j = i; j > 1 && m[j - 1] > m[j]; j--) { swap = m[j]; m[j] = m[j - 1]; m[j - 1] = swap }
                 return sprintf("%s %.2f [%.2f - %.2f]", name, k % 2 ? m[(k + 1) / 2] : (m[k / 2] + m[k / 2 + 1]) / 2, m[1], m[k])
             }
             BEGIN { printf "%8d   %s   %s\n", n, report("time x1", t, bt), report("nps x1", r, br) }'

@@ -201,8 +201,6 @@ TEST(MateDistance, StoredRelativeToTheNode) {
         EXPECT_EQ(value_from_tt(value_to_tt(v, 11), 11), v) << v;
 }
 
-}  // namespace
-
 // Small tables come from the heap, large ones from their own mapping:
 // either way a new table is empty and every cluster, the first and the
 // last included, keeps what is stored in it.
@@ -218,3 +216,5 @@ TEST_F(TranspositionTable, NewTablesOfEverySizeAreEmptyAndWholeToTheEnd) {
         }
     }
 }
+
+}  // namespace
