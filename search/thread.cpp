@@ -481,9 +481,15 @@ void sp_search(SplitPoint *sp, int t) {
     const Value beta = sp->beta;
     const Bitboard candidates = sp->discovered_check_candidates;
     const bool use_futility = pruning_allowed(depth, in_check(pos));
+    // Pruning by value as at the node itself: without it a split below
+    // FutilityDepth searches every quiet move the node would have skipped.
+    const bool value_futility = use_futility && Params.SplitPointFutility &&
+                                depth < FutilityDepth && approximate_eval(pos) < beta;
+    Value futility = 0;
+    bool futility_known = false;
 
     // The node's move loop, shared: moves come from the master's selector
-    // under the lock, results go back under it. Move-count pruning only.
+    // under the lock, results go back under it.
     while (sp->best_value.load(Relaxed) < beta) {
         if (thread_should_stop(t, false)) break;
         int move_count;
@@ -493,9 +499,25 @@ void sp_search(SplitPoint *sp, int t) {
         MoveFacts f = examine_move(pos, move, false, depth, candidates, false, false);
         s.current_move = move;
 
-        if (use_futility && quiet_and_plain(move, f) &&
-            late_move_prunes(pos, move, s, move_count, depth))
-            continue;
+        if (use_futility && quiet_and_plain(move, f)) {
+            if (late_move_prunes(pos, move, s, move_count, depth)) continue;
+            if (value_futility) {
+                if (!futility_known) {
+                    futility = futility_value(pos, depth, t);
+                    futility_known = true;
+                }
+                if (futility < beta) {
+                    // best_value only grows: a stale look that finds it
+                    // higher needs no lock.
+                    if (futility > sp->best_value.load(Relaxed)) {
+                        std::lock_guard<Lock> guard(sp->lock);
+                        if (futility > sp->best_value.load(Relaxed))
+                            sp->best_value.store(futility, Relaxed);
+                    }
+                    continue;
+                }
+            }
+        }
 
         UndoState u;
         make_move(pos, move, u, candidates);

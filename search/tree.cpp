@@ -22,7 +22,6 @@ constexpr Value NullMoveMargin = 768;
 // Internal iterative deepening at PV nodes without a stored move.
 constexpr Depth IidDepth = 10;
 constexpr Depth IidReduction = 4;
-constexpr Depth FutilityDepth = 12;
 
 bool is_quiet(const Position &pos, Move m) {
     return is_empty(pos, move_to(m)) && move_promotion(m) == NoPieceType && !is_en_passant(m);
@@ -51,6 +50,12 @@ Value static_eval(const Position &pos, int thread) {
 }
 
 }  // namespace
+
+Value futility_value(const Position &pos, Depth depth, int thread) {
+    return static_eval(pos, thread) + (depth < LmrDepth
+                                           ? Params.FutilityMargin1
+                                           : Params.FutilityMargin2 + 32 * (depth - LmrDepth));
+}
 
 bool node_must_stop(int thread) {
     return Signals.AbortSearch.load(Relaxed) || Pool.Threads[thread].stop.load(Relaxed) ||
@@ -226,7 +231,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
     Bitboard candidates = mp.check_candidates;
     bool use_futility = pruning_allowed(depth, check);
     Value best_value = -ValueInfinite;
-    Value futility_value = 0;
+    Value futility = 0;
     bool futility_known = false;
     int move_count = 0;
     Move searched[MaxMoves];
@@ -248,14 +253,11 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
             if (late_move_prunes(pos, move, s, move_count, depth)) continue;
             if (depth < FutilityDepth && approx < beta) {
                 if (!futility_known) {
-                    futility_value =
-                        static_eval(pos, thread) +
-                        (depth < LmrDepth ? Params.FutilityMargin1
-                                          : Params.FutilityMargin2 + 32 * (depth - LmrDepth));
+                    futility = futility_value(pos, depth, thread);
                     futility_known = true;
                 }
-                if (futility_value < beta) {
-                    best_value = std::max(best_value, futility_value);
+                if (futility < beta) {
+                    best_value = std::max(best_value, futility);
                     continue;
                 }
             }

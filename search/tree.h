@@ -25,6 +25,13 @@ bool thread_must_leave_loop(int thread);
 
 // Late-move reduction starts at this remaining depth.
 constexpr Depth LmrDepth = 4;
+// Quiet moves of non-PV nodes with less depth than this left may be
+// pruned by the node's value.
+constexpr Depth FutilityDepth = 12;
+
+// The most a quiet move can raise the static score of a node with this
+// much depth left: a move whose node stays below beta with it is pruned.
+Value futility_value(const Position &pos, Depth depth, int thread);
 
 // What a move loop knows about a move before it makes it.
 struct MoveFacts {

@@ -139,6 +139,8 @@ void init_uci_options() {
     }
     for (int i = 0; i < 3; i++)
         add_spin("Futility Margin " + std::to_string(i), FutilityMarginDefaults[i], 0, 1000);
+    // Off, a split point prunes quiet moves by their count only.
+    add_check("Futility Pruning (Split Points)", true);
 
     unsigned processors = std::thread::hardware_concurrency();
     apply_machine_defaults(processors == 0 ? 1 : int(processors));
@@ -231,4 +233,5 @@ void set_classic_search_options() {
         set_option_value(std::string(e.name) + " (non-PV nodes)", "0");
     }
     for (int i = 0; i < 3; i++) set_option_value("Futility Margin " + std::to_string(i), "0");
+    set_option_value("Futility Pruning (Split Points)", "false");
 }

@@ -46,6 +46,7 @@ SearchParameters search_parameters_from_options() {
     p.SelectiveDepth = get_option_clamped("Selective Plies") * OnePly;
     p.UseQSearchFutility = get_option_bool("Futility Pruning (Quiescence Search)");
     p.UseMainFutility = get_option_bool("Futility Pruning (Main Search)");
+    p.SplitPointFutility = get_option_bool("Futility Pruning (Split Points)");
     p.FutilityMargin0 = centipawns_to_value(get_option_clamped("Futility Margin 0"));
     p.FutilityMargin1 = centipawns_to_value(get_option_clamped("Futility Margin 1"));
     p.FutilityMargin2 = centipawns_to_value(get_option_clamped("Futility Margin 2"));

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "support/saved_eval_weights.h"
 #include "support/test_init.h"
 #include "uci/options.h"
@@ -74,6 +78,7 @@ TEST_F(SearchSetup, DefaultOptionsGiveTheInitialSearchParameters) {
     EXPECT_EQ(got.SelectiveDepth, want.SelectiveDepth);
     EXPECT_EQ(got.UseQSearchFutility, want.UseQSearchFutility);
     EXPECT_EQ(got.UseMainFutility, want.UseMainFutility);
+    EXPECT_EQ(got.SplitPointFutility, want.SplitPointFutility);
     EXPECT_EQ(got.FutilityMargin0, want.FutilityMargin0);
     EXPECT_EQ(got.FutilityMargin1, want.FutilityMargin1);
     EXPECT_EQ(got.FutilityMargin2, want.FutilityMargin2);
@@ -122,6 +127,7 @@ TEST_F(SearchSetup, OptionValuesReachTheParameters) {
     ScopedOption margin("Razoring Margin", "400");
     ScopedOption multipv("MultiPV", "0");  // below the range: clamped to 1
     ScopedOption futility("Futility Pruning (Main Search)", "false");
+    ScopedOption split_futility("Futility Pruning (Split Points)", "false");
     const SearchParameters p = search_parameters_from_options();
     EXPECT_EQ(p.FullDepthMoves[1], 21);
     EXPECT_EQ(p.RazorDepth, 2 * OnePly);
@@ -129,6 +135,40 @@ TEST_F(SearchSetup, OptionValuesReachTheParameters) {
     EXPECT_EQ(p.RazorMarginShallow, 256);
     EXPECT_EQ(p.MultiPV, 1);
     EXPECT_FALSE(p.UseMainFutility);
+    EXPECT_FALSE(p.SplitPointFutility);
+}
+
+// The classic settings: no extension but the PV captures', no margin, and
+// split points that prune quiet moves by their count only.
+TEST_F(SearchSetup, ClassicSettings) {
+    std::vector<std::unique_ptr<ScopedOption>> saved;
+    for (const char *name :
+         {"Check Extension", "Single Reply Extension", "Pawn Push to 7th Extension",
+          "Passed Pawn Extension", "Pawn Endgame Extension", "Mate Threat Extension"})
+        for (const char *kind : {" (PV nodes)", " (non-PV nodes)"}) {
+            std::string option = std::string(name) + kind;
+            saved.push_back(
+                std::make_unique<ScopedOption>(option, find_option(option)->current_value));
+        }
+    for (const char *option : {"Futility Margin 0", "Futility Margin 1", "Futility Margin 2",
+                               "Futility Pruning (Split Points)"})
+        saved.push_back(std::make_unique<ScopedOption>(option, find_option(option)->current_value));
+    set_classic_search_options();
+    const SearchParameters p = search_parameters_from_options();
+    for (int k = 0; k < 2; k++) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(p.CheckExtension[k], 0);
+        EXPECT_EQ(p.SingleReplyExtension[k], 0);
+        EXPECT_EQ(p.PawnPushTo7thExtension[k], 0);
+        EXPECT_EQ(p.PassedPawnExtension[k], 0);
+        EXPECT_EQ(p.PawnEndgameExtension[k], 0);
+        EXPECT_EQ(p.MateThreatExtension[k], 0);
+    }
+    EXPECT_EQ(p.FutilityMargin0, 0);
+    EXPECT_EQ(p.FutilityMargin1, 0);
+    EXPECT_EQ(p.FutilityMargin2, 0);
+    EXPECT_TRUE(p.UseMainFutility);
+    EXPECT_FALSE(p.SplitPointFutility);
 }
 
 TEST_F(SearchSetup, KingSafetyCurveByName) {
