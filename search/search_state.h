@@ -37,8 +37,9 @@ struct SearchParameters {
     Depth SelectiveDepth = 7 * OnePly;
     bool UseQSearchFutility = true;
     bool UseMainFutility = true;
-    // Value futility at non-PV split points too, as at the node itself.
-    bool SplitPointFutility = true;
+    // Value futility at non-PV split points too, as at the node itself
+    // (no gain found in matches so far).
+    bool SplitPointFutility = false;
     Value FutilityMargin0 = 0, FutilityMargin1 = 0, FutilityMargin2 = 0;
     Depth RazorDepth = 3 * OnePly + OnePly;
     Value RazorMargin = centipawns_to_value(300), RazorMarginShallow = centipawns_to_value(300) / 4;

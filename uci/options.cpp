@@ -139,8 +139,9 @@ void init_uci_options() {
     }
     for (int i = 0; i < 3; i++)
         add_spin("Futility Margin " + std::to_string(i), FutilityMarginDefaults[i], 0, 1000);
-    // Off, a split point prunes quiet moves by their count only.
-    add_check("Futility Pruning (Split Points)", true);
+    // Off, a split point prunes quiet moves by their count only. On, it
+    // searched fewer nodes to a depth but won no games: a knob to test.
+    add_check("Futility Pruning (Split Points)", false);
 
     unsigned processors = std::thread::hardware_concurrency();
     apply_machine_defaults(processors == 0 ? 1 : int(processors));

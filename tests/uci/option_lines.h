@@ -68,6 +68,6 @@ inline std::vector<std::string> expected_option_lines(int processors) {
         "option name Futility Margin 0 type spin default 0 min 0 max 1000",
         "option name Futility Margin 1 type spin default 0 min 0 max 1000",
         "option name Futility Margin 2 type spin default 0 min 0 max 1000",
-        "option name Futility Pruning (Split Points) type check default true",
+        "option name Futility Pruning (Split Points) type check default false",
     };
 }

@@ -127,7 +127,7 @@ TEST_F(SearchSetup, OptionValuesReachTheParameters) {
     ScopedOption margin("Razoring Margin", "400");
     ScopedOption multipv("MultiPV", "0");  // below the range: clamped to 1
     ScopedOption futility("Futility Pruning (Main Search)", "false");
-    ScopedOption split_futility("Futility Pruning (Split Points)", "false");
+    ScopedOption split_futility("Futility Pruning (Split Points)", "true");
     const SearchParameters p = search_parameters_from_options();
     EXPECT_EQ(p.FullDepthMoves[1], 21);
     EXPECT_EQ(p.RazorDepth, 2 * OnePly);
@@ -135,7 +135,7 @@ TEST_F(SearchSetup, OptionValuesReachTheParameters) {
     EXPECT_EQ(p.RazorMarginShallow, 256);
     EXPECT_EQ(p.MultiPV, 1);
     EXPECT_FALSE(p.UseMainFutility);
-    EXPECT_FALSE(p.SplitPointFutility);
+    EXPECT_TRUE(p.SplitPointFutility);
 }
 
 // The classic settings: no extension but the PV captures', no margin, and
@@ -153,6 +153,10 @@ TEST_F(SearchSetup, ClassicSettings) {
     for (const char *option : {"Futility Margin 0", "Futility Margin 1", "Futility Margin 2",
                                "Futility Pruning (Split Points)"})
         saved.push_back(std::make_unique<ScopedOption>(option, find_option(option)->current_value));
+    // What the classic settings undo, where the defaults do not show it.
+    for (const char *margin : {"Futility Margin 0", "Futility Margin 1", "Futility Margin 2"})
+        set_option_value(margin, "40");
+    set_option_value("Futility Pruning (Split Points)", "true");
     set_classic_search_options();
     const SearchParameters p = search_parameters_from_options();
     for (int k = 0; k < 2; k++) {
