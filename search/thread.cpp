@@ -179,6 +179,9 @@ bool join_split_point(int t) {
     SplitPoint *best = nullptr;
     bool waiting_master = Pool.Threads[t].active_split_points.load(Relaxed) > 0;
     for (int m = 0; m < Pool.ActiveThreads; m++) {
+        // This also checks that t is still idle: a split may have handed
+        // it work since it looked, and joining elsewhere then would leave
+        // that split point waiting for it forever.
         if (!thread_is_available(t, m)) continue;
         int owned = Pool.Threads[m].active_split_points.load(Relaxed);
         for (int k = waiting_master ? std::max(owned - 1, 0) : 0; k < owned; k++) {
