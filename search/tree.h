@@ -29,8 +29,8 @@ constexpr Depth LmrDepth = 4;
 // pruned by the node's value.
 constexpr Depth FutilityDepth = 12;
 
-// The most a quiet move can raise the static score of a node with this
-// much depth left: a move whose node stays below beta with it is pruned.
+// A node's static score plus the most a quiet move may add with this much
+// depth left: quiet moves are pruned while it stays below beta.
 Value futility_value(const Position &pos, Depth depth, int thread);
 
 // What a move loop knows about a move before it makes it.
