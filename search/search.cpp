@@ -114,23 +114,107 @@ void copy_line(Move *to, const Move *from) {
     to[k] = MoveNone;
 }
 
+// What a root move's search found, once it is done: its score and line
+// when it raised alpha (or is one of the MultiPV lines), the output.
+void record_root_move(const Position &pos, PlyState *ss, RootMoveTable &rm, int i, Value value,
+                      Value &alpha) {
+    RootMove &r = rm.moves[i];
+    int it = Signals.Iteration.load(Relaxed);
+    if (value > alpha || i < Params.MultiPV) {
+        r.score = value;
+        copy_line(r.pv, ss[0].pv);
+        if (Params.MultiPV == 1) {
+            if (i > 0) Control.BestMoveChangesByIteration[it]++;
+            Host->print_line("info depth " + std::to_string(it) + " score " + score_to_uci(value) +
+                             search_figures() + " pv " + line_text(ss[0].pv));
+            Host->log_best_line(pos, it, elapsed_time(), total_nodes(), value, ss[0].pv);
+            alpha = value;
+            if (value > Control.ValueByIteration[it - 1] - 20) Signals.ScoreDropped = false;
+        } else {
+            sort_multipv_moves(rm, i);
+            print_multipv_lines(rm, i);
+            alpha = rm.moves[std::min(i, Params.MultiPV - 1)].score;
+            // The answer is the best of the lines, not the last one
+            // searched.
+            copy_line(ss[0].pv, rm.moves[0].pv);
+        }
+    } else {
+        r.score = -ValueInfinite;
+    }
+}
+
+void announce_root_move(Move move, int i) {
+    if (elapsed_time() >= 1000)
+        Host->print_line("info currmove " + move_to_uci(move) + " currmovenumber " +
+                         std::to_string(i + 1));
+}
+
+// A later root move at a shared root: a zero window around the root's
+// alpha, the open window above it on a fail-high.
+void search_shared_root_move(SplitPoint *sp, Position &pos, PlyState *ss, int i, int thread) {
+    RootMove &r = RootMoves.moves[i];
+    Move move = r.move;
+    Signals.RootMoveNumber = std::max(Signals.RootMoveNumber.load(Relaxed), i + 1);
+    ss[0].current_move = move;
+    announce_root_move(move, i);
+    uint64_t nodes_before = thread_nodes(thread);
+    const Bitboard candidates = sp->discovered_check_candidates;
+    Depth ext = extension(pos, move, true, gives_check(pos, move, candidates), false, false);
+    Depth new_depth = sp->depth - OnePly + ext;
+    UndoState u;
+    make_move(pos, move, u, candidates);
+    Value alpha = sp->alpha.load(Relaxed);
+    Value value = -search(pos, ss, -alpha, new_depth, 1, true, thread);
+    if (value > alpha && !Signals.AbortSearch.load(Relaxed)) {
+        {
+            std::lock_guard<Lock> guard(sp->lock);
+            sp->root->fail_highs++;
+            Signals.FailHighAtRoot = true;
+        }
+        value = -search_pv(pos, ss, -ValueInfinite, -alpha, new_depth, 1, thread);
+        std::lock_guard<Lock> guard(sp->lock);
+        Signals.FailHighAtRoot = --sp->root->fail_highs > 0;
+    }
+    unmake_move(pos, move, u);
+    if (Signals.AbortSearch.load(Relaxed)) return;
+
+    uint64_t spent = thread_nodes(thread) - nodes_before;
+    r.nodes = spent;
+    r.cumulative_nodes += spent;
+    std::lock_guard<Lock> guard(sp->lock);
+    Value root_alpha = sp->alpha.load(Relaxed);
+    if (value > root_alpha) sp_update_pv(sp->parent_ply_states, ss, 0);
+    record_root_move(*sp->position, sp->parent_ply_states, RootMoves, i, value, root_alpha);
+    sp->alpha.store(root_alpha, Relaxed);
+    sp->best_value.store(root_alpha, Relaxed);
+}
+
 Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
     Value alpha = -ValueInfinite;
     Bitboard candidates = find_discovery_candidates(pos, pos.side_to_move);
     int it = Signals.Iteration.load(Relaxed);
+    const Depth depth = it * OnePly;
     for (int i = 0; i < rm.count && !Signals.AbortSearch.load(Relaxed); i++) {
+        // The later moves may go to the other threads, one move each, at
+        // the depths where a node below would split.
+        if (i > 0 && Params.MultiPV == 1 && Params.ShareRootMoves && Pool.ActiveThreads > 1 &&
+            depth >= Params.MinimumSplitDepth && it <= 99) {
+            RootShare share{i, rm.count, 0, search_shared_root_move};
+            if (split_root(pos, ss, alpha, depth, candidates, share)) {
+                Signals.FailHighAtRoot = false;
+                return alpha;
+            }
+        }
         RootMove &r = rm.moves[i];
         Signals.RootMoveNumber = i + 1;
         Signals.FailHighAtRoot = false;
         uint64_t nodes_before = total_nodes();
         Move move = r.move;
         ss[0].current_move = move;
-        if (elapsed_time() >= 1000)
-            Host->print_line("info currmove " + move_to_uci(move) + " currmovenumber " +
-                             std::to_string(i + 1));
+        announce_root_move(move, i);
 
         Depth ext = extension(pos, move, true, gives_check(pos, move, candidates), false, false);
-        Depth new_depth = 2 * it - OnePly + ext;
+        Depth new_depth = depth - OnePly + ext;
         UndoState u;
         make_move(pos, move, u, candidates);
         Value value;
@@ -155,30 +239,8 @@ Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
         uint64_t spent = total_nodes() - nodes_before;
         r.nodes = spent;
         r.cumulative_nodes += spent;
-
-        if (value > alpha || i < Params.MultiPV) {
-            r.score = value;
-            update_pv(ss, 0);
-            copy_line(r.pv, ss[0].pv);
-            if (Params.MultiPV == 1) {
-                if (i > 0) Control.BestMoveChangesByIteration[it]++;
-                Host->print_line("info depth " + std::to_string(it) + " score " +
-                                 score_to_uci(value) + search_figures() + " pv " +
-                                 line_text(ss[0].pv));
-                Host->log_best_line(pos, it, elapsed_time(), total_nodes(), value, ss[0].pv);
-                alpha = value;
-                if (value > Control.ValueByIteration[it - 1] - 20) Signals.ScoreDropped = false;
-            } else {
-                sort_multipv_moves(rm, i);
-                print_multipv_lines(rm, i);
-                alpha = rm.moves[std::min(i, Params.MultiPV - 1)].score;
-                // The answer is the best of the lines, not the last one
-                // searched.
-                copy_line(ss[0].pv, rm.moves[0].pv);
-            }
-        } else {
-            r.score = -ValueInfinite;
-        }
+        if (value > alpha || i < Params.MultiPV) update_pv(ss, 0);
+        record_root_move(pos, ss, rm, i, value, alpha);
     }
     return alpha;
 }

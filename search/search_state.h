@@ -44,6 +44,9 @@ struct SearchParameters {
     Depth RazorDepth = 3 * OnePly + OnePly;
     Value RazorMargin = centipawns_to_value(300), RazorMarginShallow = centipawns_to_value(300) / 4;
     Depth MinimumSplitDepth = 4 * OnePly;
+    // With several threads, the root's moves after the first go one to a
+    // thread instead of one after another.
+    bool ShareRootMoves = true;
     int MaxThreadsPerSplitPoint = 5;
     int MultiPV = 1;
     bool ShowCurrentLine = false;

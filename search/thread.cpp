@@ -158,6 +158,12 @@ Move next_split_move(SplitPoint *sp, int &move_count) {
     return m;
 }
 
+// Whether the split point still has moves to hand out (a look without
+// its lock unless the caller holds it).
+bool moves_left(const SplitPoint *sp) {
+    return sp->root ? sp->root->next < sp->root->count : !sp->move_selector->finished;
+}
+
 // An idle thread joins a split point that still has moves to hand out
 // instead of waiting for the next split: the one with the most depth
 // left (the most work per move) among those it may help, if it is not
@@ -200,7 +206,7 @@ bool join_split_point(int t) {
             stopped = stopped || sp->stop_request.load(Acquire);
         int cpus = best->cpus.load(Relaxed);
         if (!stopped && cpus > 0 && cpus < Params.MaxThreadsPerSplitPoint &&
-            !best->slaves[t].load(Relaxed) && !best->move_selector->finished) {
+            !best->slaves[t].load(Relaxed) && moves_left(best)) {
             SearchThread &th = Pool.Threads[t];
             th.split_point = best;
             best->slaves[t].store(true, Relaxed);
@@ -320,7 +326,9 @@ void idle_loop(int t, SplitPoint *wait_sp) {
         if (th.work_is_waiting.load(Acquire)) {
             SplitPoint *sp = th.split_point;
             th.work_is_waiting = false;
-            if (sp->pv_node)
+            if (sp->root)
+                sp_search_root(sp, t);
+            else if (sp->pv_node)
                 sp_search_pv(sp, t);
             else
                 sp_search(sp, t);
@@ -336,8 +344,9 @@ void idle_loop(int t, SplitPoint *wait_sp) {
 
         // A thread without work has no line to print: the request goes on
         // to the next thread at once. Thread 0 waiting for its helpers
-        // keeps it: its line comes first, once it searches again.
-        if (th.print_current_line_request.load(Relaxed) && !(t == 0 && wait_sp))
+        // keeps it: its line comes first, once it searches again; but at
+        // the root it may wait for the rest of the iteration.
+        if (th.print_current_line_request.load(Relaxed) && !(t == 0 && wait_sp && !wait_sp->root))
             pass_current_line_request(t);
 
         // Spin a moment, so that a split finds the thread at once; then
@@ -397,41 +406,33 @@ bool idle_thread_exists(int master) {
     return false;
 }
 
-bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta, Value &best_value,
-           Depth depth, int &move_count, MoveSelector &selector, Bitboard check_candidates,
-           int master, bool pv_node) {
-    SearchThread &mt = Pool.Threads[master];
+namespace {
 
-    // A free split point of the master and an idle thread, or no split.
+// A free split point of the master, with the idle threads it can get (up
+// to MaxThreadsPerSplitPoint) started on it, or null. fill writes what
+// the node gives the split point; owned is the master's count before.
+template <typename Fill>
+SplitPoint *open_split_point(int master, int &owned, Fill fill) {
+    SearchThread &mt = Pool.Threads[master];
     SplitLock.lock();
-    int owned = mt.active_split_points.load(Relaxed);
+    owned = mt.active_split_points.load(Relaxed);
     if (owned >= MaxActiveSplitPoints || !idle_thread_exists(master)) {
         SplitLock.unlock();
-        return false;
+        return nullptr;
     }
     SplitPoint *sp = &Pool.SplitPoints[master][owned];
     mt.active_split_points.store(owned + 1, Relaxed);
 
-    // The node as it stands.
-    sp->depth = depth;
     sp->parent = mt.split_point;
     sp->stop_request = false;
-    sp->ply = ply;
-    sp->alpha = pv_node ? alpha : beta - 1;
-    sp->beta = beta;
-    sp->pv_node = pv_node;
-    sp->discovered_check_candidates = check_candidates;
-    sp->best_value = best_value;
-    sp->move_selector = &selector;
-    sp->move_count = move_count;
     sp->master = master;
+    sp->move_selector = nullptr;
+    sp->root = nullptr;
+    fill(*sp);
     sp->cpus = 1;
-    sp->position = &pos;
-    sp->parent_ply_states = ss;
     for (auto &s : sp->slaves) s.store(false, Relaxed);
     mt.split_point = sp;
 
-    // The helpers: available threads, up to MaxThreadsPerSplitPoint.
     int threads = Pool.ActiveThreads;
     int cpus = 1;
     for (int i = 0; i < threads && cpus < Params.MaxThreadsPerSplitPoint; i++)
@@ -442,6 +443,7 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
         }
     sp->cpus.store(cpus, Relaxed);
     Stats.splits++;
+    Stats.root_splits += sp->root != nullptr;
     Stats.most_threads_at_a_split = std::max(Stats.most_threads_at_a_split, cpus);
     Stats.most_split_points_of_a_thread = std::max(Stats.most_split_points_of_a_thread, owned + 1);
 
@@ -458,21 +460,87 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
     SplitLock.unlock();
     for (int i = 0; i < threads; i++)
         if (helper[i]) wake_if_sleeping(i);
+    return sp;
+}
 
-    // The master works here too, and waits until every helper is done.
+// The master works at its split point too, and waits until every helper
+// is done; then read takes the results and the master leaves it.
+template <typename Read>
+void run_split_point(int master, SplitPoint *sp, int owned, Read read) {
     idle_loop(master, sp);
-
-    // The results go back to the node.
+    SearchThread &mt = Pool.Threads[master];
     SplitLock.lock();
-    if (pv_node) alpha = sp->alpha.load(Relaxed);
-    beta = sp->beta;
-    best_value = sp->best_value.load(Relaxed);
+    read(*sp);
     mt.active_split_points.store(owned, Relaxed);
     mt.stop = false;
     mt.idle = false;
     mt.split_point = sp->parent;
     SplitLock.unlock();
+}
+
+}  // namespace
+
+bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta, Value &best_value,
+           Depth depth, int &move_count, MoveSelector &selector, Bitboard check_candidates,
+           int master, bool pv_node) {
+    int owned;
+    SplitPoint *sp = open_split_point(master, owned, [&](SplitPoint &p) {
+        p.depth = depth;
+        p.ply = ply;
+        p.alpha = pv_node ? alpha : beta - 1;
+        p.beta = beta;
+        p.pv_node = pv_node;
+        p.discovered_check_candidates = check_candidates;
+        p.best_value = best_value;
+        p.move_selector = &selector;
+        p.move_count = move_count;
+        p.position = &pos;
+        p.parent_ply_states = ss;
+    });
+    if (!sp) return false;
+    run_split_point(master, sp, owned, [&](const SplitPoint &p) {
+        if (pv_node) alpha = p.alpha.load(Relaxed);
+        beta = p.beta;
+        best_value = p.best_value.load(Relaxed);
+    });
     return true;
+}
+
+bool split_root(const Position &pos, PlyState *ss, Value &alpha, Depth depth,
+                Bitboard check_candidates, RootShare &root) {
+    int owned;
+    SplitPoint *sp = open_split_point(0, owned, [&](SplitPoint &p) {
+        p.depth = depth;
+        p.ply = 0;
+        p.alpha = alpha;
+        p.beta = ValueInfinite;
+        p.pv_node = true;
+        p.discovered_check_candidates = check_candidates;
+        p.best_value = alpha;
+        p.root = &root;
+        p.move_count = root.next;
+        p.position = &pos;
+        p.parent_ply_states = ss;
+    });
+    if (!sp) return false;
+    run_split_point(0, sp, owned, [&](const SplitPoint &p) { alpha = p.alpha.load(Relaxed); });
+    return true;
+}
+
+void sp_search_root(SplitPoint *sp, int t) {
+    Position pos;
+    PlyState *ss = enter_split_point(sp, t, pos);
+    RootShare &root = *sp->root;
+    while (!thread_should_stop(t, false) && !Signals.AbortSearch.load(Relaxed)) {
+        int index;
+        {
+            std::lock_guard<Lock> guard(sp->lock);
+            index = root.next < root.count ? root.next++ : -1;
+        }
+        if (index < 0) break;
+        root.search_move(sp, pos, ss, index, t);
+    }
+    leave_split_point(sp, t);
 }
 
 void sp_search(SplitPoint *sp, int t) {

@@ -11,6 +11,18 @@
 #include "search/search_state.h"
 
 struct MoveSelector;
+struct SplitPoint;
+
+// The root's later moves shared among the threads: each takes the next
+// move number and hands the move to search_move, which records what it
+// found under the split point's lock.
+struct RootShare {
+    int next;   // the next move to hand out, under the lock
+    int count;  // moves at the root
+    // Re-searches of a fail-high in progress, under the lock.
+    int fail_highs;
+    void (*search_move)(SplitPoint *sp, Position &pos, PlyState *ss, int index, int thread);
+};
 
 // A node whose remaining moves are shared among several threads. Thread t
 // owns row t of the pool and uses it as a stack (entry active_split_points
@@ -33,7 +45,8 @@ struct alignas(64) SplitPoint {
     bool pv_node;
     int master;
     Bitboard discovered_check_candidates;
-    MoveSelector *move_selector;
+    MoveSelector *move_selector;  // null at the root
+    RootShare *root;              // null below the root
     PlyState *parent_ply_states;  // the master's own stack: the line goes back there
     const Position *position;     // the master's position at the node
     // Written whenever a thread joins or leaves: off the line above.
@@ -91,7 +104,12 @@ void pass_current_line_request(int t);
 bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta, Value &best_value,
            Depth depth, int &move_count, MoveSelector &selector, Bitboard check_candidates,
            int master, bool pv_node);
+// The same for the root's moves from index root.next on; alpha is the
+// root's so far. On success alpha holds the best value found.
+bool split_root(const Position &pos, PlyState *ss, Value &alpha, Depth depth,
+                Bitboard check_candidates, RootShare &root);
 void sp_search(SplitPoint *sp, int t);
+void sp_search_root(SplitPoint *sp, int t);
 void sp_search_pv(SplitPoint *sp, int t);
 // Writes the line found at a split point into the thread's copy and the
 // master's stack.
@@ -101,6 +119,7 @@ void sp_update_pv(PlyState *parent_ss, PlyState *ss, int ply);
 // benchmark.
 struct SplitStats {
     uint64_t splits;
+    uint64_t root_splits;     // of them, roots whose later moves were shared
     uint64_t joins;           // idle threads that joined a split point after it was made
     uint64_t helper_cutoffs;  // cut-offs at a split point found by a thread other than its master
     int most_threads_at_a_split;

@@ -142,6 +142,9 @@ void init_uci_options() {
     // Off, a split point prunes quiet moves by their count only. On, it
     // searched fewer nodes to a depth but won no games: a knob to test.
     add_check("Futility Pruning (Split Points)", false);
+    // On, the root's moves after the first go one to a thread; off, the
+    // root searches them one after another and only nodes below it split.
+    add_check("Share Root Moves", true);
 
     unsigned processors = std::thread::hardware_concurrency();
     apply_machine_defaults(processors == 0 ? 1 : int(processors));
@@ -235,4 +238,5 @@ void set_classic_search_options() {
     }
     for (int i = 0; i < 3; i++) set_option_value("Futility Margin " + std::to_string(i), "0");
     set_option_value("Futility Pruning (Split Points)", "false");
+    set_option_value("Share Root Moves", "false");
 }

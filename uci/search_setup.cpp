@@ -47,6 +47,7 @@ SearchParameters search_parameters_from_options() {
     p.UseQSearchFutility = get_option_bool("Futility Pruning (Quiescence Search)");
     p.UseMainFutility = get_option_bool("Futility Pruning (Main Search)");
     p.SplitPointFutility = get_option_bool("Futility Pruning (Split Points)");
+    p.ShareRootMoves = get_option_bool("Share Root Moves");
     p.FutilityMargin0 = centipawns_to_value(get_option_clamped("Futility Margin 0"));
     p.FutilityMargin1 = centipawns_to_value(get_option_clamped("Futility Margin 1"));
     p.FutilityMargin2 = centipawns_to_value(get_option_clamped("Futility Margin 2"));

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -357,6 +358,69 @@ TEST_F(ParallelSearch, HelpersCutOffAndStopTheirMaster) {
         EXPECT_TRUE(legal_move_text(pos, best_move_text(lines)));
     }
     EXPECT_GT(split_stats().helper_cutoffs, 0u);
+}
+
+// Whether every move of the line is legal where it stands.
+bool line_is_legal(Position pos, const std::string &line) {
+    std::istringstream moves(line);
+    std::string text;
+    UndoState undo[PlyStackSize];
+    int n = 0;
+    while (moves >> text) {
+        Move m = legal_move_named(pos, text);
+        if (m == MoveNone || n == PlyStackSize) return false;
+        make_move(pos, m, undo[n++]);
+    }
+    return n > 0;
+}
+
+#ifdef VORPELT_SANITIZED
+constexpr int SharedRootDepth = 6;
+#else
+constexpr int SharedRootDepth = 9;
+#endif
+
+// The root's later moves go to the threads one each when sharing is on
+// and one line is asked for; every best line they report, put together
+// from several threads' records, is a legal line from the root, and the
+// answer is the last line's first move.
+TEST_F(ParallelSearch, SharedRootMovesReportSoundLines) {
+    struct Case {
+        int threads;
+        bool share;
+        int multipv;
+        bool root_splits;
+    };
+    const Case cases[] = {
+        {2, true, 1, true},   {4, true, 1, true},  {8, true, 1, true},
+        {4, false, 1, false}, {4, true, 3, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("threads " + std::to_string(c.threads) + ", share " + std::to_string(c.share) +
+                     ", multipv " + std::to_string(c.multipv));
+        use_threads(c.threads);
+        TestSettings.params.ShareRootMoves = c.share;
+        TestSettings.params.MultiPV = c.multipv;
+        reset_split_stats();
+        for (int i : {0, 3, 7}) {
+            reset_search_memory();
+            Position pos = position_from(BenchmarkPositions[i]);
+            Lines lines = think_lines(pos, depth_limit(SharedRootDepth));
+            std::string last_line;
+            for (const std::string &l : lines) {
+                size_t at = l.find(" pv ");
+                if (l.rfind("info depth", 0) != 0 || at == std::string::npos) continue;
+                last_line = l.substr(at + 4);
+                EXPECT_TRUE(line_is_legal(pos, last_line)) << l;
+            }
+            std::string best = best_move_text(lines);
+            ASSERT_TRUE(legal_move_text(pos, best)) << best;
+            if (c.multipv == 1) {
+                EXPECT_EQ(last_line.substr(0, best.size()), best);
+            }
+        }
+        EXPECT_EQ(split_stats().root_splits > 0, c.root_splits);
+    }
 }
 
 TEST_F(ParallelSearch, FindsTheSameMates) {

@@ -69,5 +69,6 @@ inline std::vector<std::string> expected_option_lines(int processors) {
         "option name Futility Margin 1 type spin default 0 min 0 max 1000",
         "option name Futility Margin 2 type spin default 0 min 0 max 1000",
         "option name Futility Pruning (Split Points) type check default false",
+        "option name Share Root Moves type check default true",
     };
 }

@@ -571,11 +571,15 @@ TEST(SearchProtocol, CurrentLineOnRequest) {
     for (const std::string &line : seen)
         if (starts_with(line, "info currline ")) current.push_back(line);
     ASSERT_FALSE(current.empty());
-    // Thread 1's line: the root move and the moves below it, all legal.
+    // A thread's line: the root move and the moves below it, all legal.
+    // Thread 1 comes first unless it is waiting for the others at the
+    // root.
     std::istringstream words(current.front().substr(14));
-    std::string thread, move;
+    int thread = 0;
+    std::string move;
     words >> thread >> move;
-    EXPECT_EQ(thread, "1");
+    EXPECT_GE(thread, 1);
+    EXPECT_LE(thread, 8);  // the most threads the engine runs
     EXPECT_TRUE(legal_in(BenchPosition, move)) << current.front();
 }
 

@@ -79,6 +79,7 @@ TEST_F(SearchSetup, DefaultOptionsGiveTheInitialSearchParameters) {
     EXPECT_EQ(got.UseQSearchFutility, want.UseQSearchFutility);
     EXPECT_EQ(got.UseMainFutility, want.UseMainFutility);
     EXPECT_EQ(got.SplitPointFutility, want.SplitPointFutility);
+    EXPECT_EQ(got.ShareRootMoves, want.ShareRootMoves);
     EXPECT_EQ(got.FutilityMargin0, want.FutilityMargin0);
     EXPECT_EQ(got.FutilityMargin1, want.FutilityMargin1);
     EXPECT_EQ(got.FutilityMargin2, want.FutilityMargin2);
@@ -128,6 +129,7 @@ TEST_F(SearchSetup, OptionValuesReachTheParameters) {
     ScopedOption multipv("MultiPV", "0");  // below the range: clamped to 1
     ScopedOption futility("Futility Pruning (Main Search)", "false");
     ScopedOption split_futility("Futility Pruning (Split Points)", "true");
+    ScopedOption share_root("Share Root Moves", "false");
     const SearchParameters p = search_parameters_from_options();
     EXPECT_EQ(p.FullDepthMoves[1], 21);
     EXPECT_EQ(p.RazorDepth, 2 * OnePly);
@@ -136,10 +138,12 @@ TEST_F(SearchSetup, OptionValuesReachTheParameters) {
     EXPECT_EQ(p.MultiPV, 1);
     EXPECT_FALSE(p.UseMainFutility);
     EXPECT_TRUE(p.SplitPointFutility);
+    EXPECT_FALSE(p.ShareRootMoves);
 }
 
 // The classic settings: no extension but the PV captures', no margin, and
-// split points that prune quiet moves by their count only.
+// split points that prune quiet moves by their count only, and a root
+// that searches its moves one after another.
 TEST_F(SearchSetup, ClassicSettings) {
     std::vector<std::unique_ptr<ScopedOption>> saved;
     for (const char *name :
@@ -151,7 +155,7 @@ TEST_F(SearchSetup, ClassicSettings) {
                 std::make_unique<ScopedOption>(option, find_option(option)->current_value));
         }
     for (const char *option : {"Futility Margin 0", "Futility Margin 1", "Futility Margin 2",
-                               "Futility Pruning (Split Points)"})
+                               "Futility Pruning (Split Points)", "Share Root Moves"})
         saved.push_back(std::make_unique<ScopedOption>(option, find_option(option)->current_value));
     // What the classic settings undo, where the defaults do not show it.
     for (const char *margin : {"Futility Margin 0", "Futility Margin 1", "Futility Margin 2"})
@@ -173,6 +177,7 @@ TEST_F(SearchSetup, ClassicSettings) {
     EXPECT_EQ(p.FutilityMargin2, 0);
     EXPECT_TRUE(p.UseMainFutility);
     EXPECT_FALSE(p.SplitPointFutility);
+    EXPECT_FALSE(p.ShareRootMoves);
 }
 
 TEST_F(SearchSetup, KingSafetyCurveByName) {
