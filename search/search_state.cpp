@@ -41,13 +41,15 @@ void init_node(PlyState *ss, int ply, int thread) {
 }
 
 void print_current_line(const PlyState *ss, int ply, int thread) {
-    SearchThread &th = Pool.Threads[thread];
-    if (!th.idle.load(std::memory_order_relaxed)) {
-        std::string line = "info currline " + std::to_string(thread + 1);
-        for (int i = 0; i < ply; i++) line += " " + move_to_uci(ss[i].current_move);
-        Host->print_line(line);
-    }
+    if (!Pool.Threads[thread].idle.load(std::memory_order_relaxed))
+        show_current_line(ss, ply, thread);
     pass_current_line_request(thread);
+}
+
+void show_current_line(const PlyState *ss, int ply, int thread) {
+    std::string line = "info currline " + std::to_string(thread + 1);
+    for (int i = 0; i < ply; i++) line += " " + move_to_uci(ss[i].current_move);
+    Host->print_line(line);
 }
 
 void update_pv(PlyState *ss, int ply) {

@@ -144,6 +144,8 @@ void poll();
 // at a split point it counts no nodes and does not poll.
 void check_hard_time_limits();
 void print_current_line(const PlyState *ss, int ply, int thread);
+// The "info currline" line of the thread: the moves of ss up to ply.
+void show_current_line(const PlyState *ss, int ply, int thread);
 void update_pv(PlyState *ss, int ply);
 void update_killers(PlyState &s, Move m);
 

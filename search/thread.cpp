@@ -344,10 +344,14 @@ void idle_loop(int t, SplitPoint *wait_sp) {
 
         // A thread without work has no line to print: the request goes on
         // to the next thread at once. Thread 0 waiting for its helpers
-        // keeps it: its line comes first, once it searches again; but at
-        // the root it may wait for the rest of the iteration.
-        if (th.print_current_line_request.load(Relaxed) && !(t == 0 && wait_sp && !wait_sp->root))
+        // shows the line to the node it waits at first (its stack stays as
+        // it was meanwhile); at the root that line would be empty. Keeping
+        // the request until it searches again could outlast the search.
+        if (th.print_current_line_request.load(Relaxed)) {
+            if (t == 0 && wait_sp && !wait_sp->root)
+                show_current_line(wait_sp->parent_ply_states, wait_sp->ply, 0);
             pass_current_line_request(t);
+        }
 
         // Spin a moment, so that a split finds the thread at once; then
         // sleep, so that a long wait costs no processor time.

@@ -148,9 +148,10 @@ TEST(ParallelProtocol, EveryThreadShowsItsCurrentLine) {
     const std::string fen = BenchmarkPositions[0];
     bool shown[4] = {};
     // A helper shows its line only when a request finds it working at a
-    // split point; on a crowded machine one search may not see that, so a
-    // few are allowed.
-    for (int search = 0; search < 4 && !(shown[2] || shown[3]); search++) {
+    // split point, and thread 1 passes the request on while it waits for
+    // the others at the root; on a crowded machine one search may not see
+    // both, so a few are allowed.
+    for (int search = 0; search < 4 && !(shown[1] && (shown[2] || shown[3])); search++) {
         send_line(engine, "ucinewgame");
         send_line(engine, "position fen " + fen);
         send_line(engine, "go movetime 3500");
@@ -171,8 +172,8 @@ TEST(ParallelProtocol, EveryThreadShowsItsCurrentLine) {
             shown[thread] = true;
             EXPECT_TRUE(legal_in(fen, move)) << line;
         }
-        EXPECT_TRUE(shown[1]);
     }
+    EXPECT_TRUE(shown[1]) << "thread 1 never showed its line";
     EXPECT_TRUE(shown[2] || shown[3]) << "no helper ever showed its line";
     send_line(engine, "quit");
     EXPECT_EQ(wait_exit(engine, 10000), 0) << engine.errors;

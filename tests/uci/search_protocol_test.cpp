@@ -565,22 +565,24 @@ TEST(SearchProtocol, CurrentLineOnRequest) {
     Session s;
     s.send("setoption name UCI_ShowCurrLine value true");
     s.send(std::string("position fen ") + BenchPosition);
-    s.send("go movetime 1300");
-    Lines seen = s.until("bestmove");
-    Lines current;
-    for (const std::string &line : seen)
-        if (starts_with(line, "info currline ")) current.push_back(line);
-    ASSERT_FALSE(current.empty());
+    // The first request comes with the first poll after a second, which
+    // on a crowded machine may come after any fixed search time.
+    s.send("go infinite");
+    Lines seen = s.until("info currline ");
+    s.send("stop");
+    s.until("bestmove");
+    ASSERT_FALSE(seen.empty());
+    ASSERT_TRUE(starts_with(seen.back(), "info currline "));
     // A thread's line: the root move and the moves below it, all legal.
     // Thread 1 comes first unless it is waiting for the others at the
     // root.
-    std::istringstream words(current.front().substr(14));
+    std::istringstream words(seen.back().substr(14));
     int thread = 0;
     std::string move;
     words >> thread >> move;
     EXPECT_GE(thread, 1);
     EXPECT_LE(thread, 8);  // the most threads the engine runs
-    EXPECT_TRUE(legal_in(BenchPosition, move)) << current.front();
+    EXPECT_TRUE(legal_in(BenchPosition, move)) << seen.back();
 }
 
 #ifndef VORPELT_SANITIZED
