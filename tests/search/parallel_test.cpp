@@ -52,6 +52,19 @@ bool helpers_fall_asleep() {
     }
 }
 
+// Every thread's request to print its current line is gone, soon.
+bool current_line_requests_end() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        bool none = true;
+        for (int t = 0; t < MaxThreads; t++)
+            none = none && !Pool.Threads[t].print_current_line_request.load();
+        if (none) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 // Can the side to move force mate within n of its moves?
 bool mates_within(Position &pos, int n) {
     if (n <= 0) return false;
@@ -315,10 +328,11 @@ TEST_F(ParallelSearch, IdleHelpersSleepDuringASearchAndSplitsWakeThem) {
     // the search is on.
     ASSERT_TRUE(helpers_fall_asleep());
 
+    // A helper woken by a late signal holds it a moment, then passes it
+    // on itself; a sleeping one must never keep it.
     Pool.Threads[0].print_current_line_request = true;
     pass_current_line_request(0);
-    for (int t = 0; t < MaxThreads; t++)
-        EXPECT_FALSE(Pool.Threads[t].print_current_line_request) << t;
+    EXPECT_TRUE(current_line_requests_end());
 
     Position pos = position_from(BenchmarkPositions[4]);
     const int ply = 2;

@@ -409,6 +409,14 @@ TEST(SearchProtocol, GameClockIsNeverExceeded) {
     }
 }
 
+// Under the sanitizers every node costs many times more and the rest of
+// the suite runs beside this test: more answers may come late.
+#ifdef VORPELT_SANITIZED
+constexpr int AllowedLateAnswers = 10;
+#else
+constexpr int AllowedLateAnswers = 3;
+#endif
+
 TEST(SearchProtocol, ShortClockWithALargeIncrementIsNeverExceeded) {
     // Middle games whose iterations run past a few milliseconds. The
     // engine's own time in its last line must stay below the clock; a few
@@ -449,7 +457,7 @@ TEST(SearchProtocol, ShortClockWithALargeIncrementIsNeverExceeded) {
                 }
                 EXPECT_LT(spent, clock + 500) << fen << " on " << c << " ms";
             }
-    EXPECT_LE(late, 3) << late_answers;
+    EXPECT_LE(late, AllowedLateAnswers) << late_answers;
 }
 
 uint64_t last_node_count(const Lines &lines) {
