@@ -186,7 +186,6 @@ void search_shared_root_move(SplitPoint *sp, Position &pos, PlyState *ss, int i,
     if (value > root_alpha) sp_update_pv(sp->parent_ply_states, ss, 0);
     record_root_move(*sp->position, sp->parent_ply_states, RootMoves, i, value, root_alpha);
     sp->alpha.store(root_alpha, Relaxed);
-    sp->best_value.store(root_alpha, Relaxed);
 }
 
 Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {

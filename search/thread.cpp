@@ -158,8 +158,8 @@ Move next_split_move(SplitPoint *sp, int &move_count) {
     return m;
 }
 
-// Whether the split point still has moves to hand out (a look without
-// its lock unless the caller holds it).
+// Whether the split point still has moves to hand out; the caller holds
+// its lock.
 bool moves_left(const SplitPoint *sp) {
     return sp->root ? sp->root->next < sp->root->count : !sp->move_selector->finished;
 }
@@ -522,7 +522,6 @@ bool split_root(const Position &pos, PlyState *ss, Value &alpha, Depth depth,
         p.discovered_check_candidates = check_candidates;
         p.best_value = alpha;
         p.root = &root;
-        p.move_count = root.next;
         p.position = &pos;
         p.parent_ply_states = ss;
     });

@@ -15,7 +15,8 @@ struct SplitPoint;
 
 // The root's later moves shared among the threads: each takes the next
 // move number and hands the move to search_move, which records what it
-// found under the split point's lock.
+// found under the split point's lock. There the split point keeps only
+// alpha; best value and move count belong to the nodes below.
 struct RootShare {
     int next;   // the next move to hand out, under the lock
     int count;  // moves at the root
