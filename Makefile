@@ -7,10 +7,26 @@ WERROR ?= 0
 CMAKE_FLAGS = -DVORPELT_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF)
 FORMAT_FILES = git ls-files '*.cpp' '*.h'
 
+# EXE=path: the Release engine, as `make engine` builds it, is copied
+# there too (the folder is created); `make EXE=path` builds only that.
+# This is how distributed testing pools build from the repository.
+EXE ?=
+# CXX given on the command line or in the environment picks the compiler
+# of the Release build, also in a tree configured before with another
+# (tools/pgo_build.sh); gcc gives the profile-guided build, any other the
+# plain one.
+ifneq ($(filter environment command line,$(origin CXX)),)
+COMPILER_ENV = CXX='$(CXX)'
+endif
+
 .PHONY: all release release-plain engine run test asan tsan clang debug debug-check format \
 	format-check signature soak fuzz deps clean
 
+ifeq ($(EXE),)
 all: release
+else
+all: engine
+endif
 
 deps:
 	@sh tools/check_deps.sh
@@ -18,17 +34,20 @@ deps:
 # The Release build in build/ is optimised with gcc's profile of a short
 # search, taken in build-pgo/ (tools/pgo_build.sh); without gcc, or when
 # profiling fails, it is the plain build.
-PGO_BUILD = CMAKE_FLAGS='$(CMAKE_FLAGS)' sh tools/pgo_build.sh $(JOBS)
+PGO_BUILD = CMAKE_FLAGS='$(CMAKE_FLAGS)' $(COMPILER_ENV) sh tools/pgo_build.sh $(JOBS)
+COPY_EXE = $(if $(EXE),mkdir -p '$(dir $(EXE))' && cp build/vorpelt '$(EXE)')
 
 # The engine alone: a newcomer's first build takes seconds, not minutes.
 engine: deps
 	@$(PGO_BUILD) vorpelt
+	$(COPY_EXE)
 
 run: engine
 	./build/vorpelt
 
 release: deps
 	@$(PGO_BUILD)
+	$(COPY_EXE)
 
 # The Release build without a profile, in build-plain/.
 release-plain: deps

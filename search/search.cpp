@@ -267,6 +267,12 @@ bool iteration_ends_search(int it, Value value, Move best) {
     return elapsed > time_budget() * 80 / 128 || stop;
 }
 
+// A mate for the side to move in at most the moves "go mate" asked for.
+bool mate_is_proven(Value v) {
+    return Control.MateMoves > 0 && v >= MateDisplayBound &&
+           (ValueInfinite - v) / 2 <= Control.MateMoves;
+}
+
 // Returns false when "quit" came in the ponder or infinite wait.
 bool iterative_deepening(const Position &root, const Move *search_moves) {
     // The root moves with their quiescence scores, a fresh history, the
@@ -296,6 +302,13 @@ bool iterative_deepening(const Position &root, const Move *search_moves) {
         if (best != Control.EasyMove) Control.EasyMove = MoveNone;
         Signals.ScoreDropped = false;
 
+        // A mate search ends once its mate is proven; a ponder search still
+        // waits for "ponderhit" or "stop".
+        if (mate_is_proven(Params.MultiPV > 1 ? RootMoves.moves[0].score : value)) {
+            Control.WaitForMate = false;
+            break;
+        }
+
         if (!Signals.NoTimeManagement.load(Relaxed) && iteration_ends_search(it, value, best)) {
             if (!Signals.PonderSearch.load(Relaxed)) break;
             Signals.StopOnPonderhit = true;
@@ -318,7 +331,7 @@ bool iterative_deepening(const Position &root, const Move *search_moves) {
         quit = Host->wait_for_stop_or_ponderhit();
     } else {
         Host->print_line(node_summary());
-        if (Control.WaitForStop && !Signals.AbortSearch.load(Relaxed))
+        if ((Control.WaitForStop || Control.WaitForMate) && !Signals.AbortSearch.load(Relaxed))
             quit = Host->wait_for_stop_or_ponderhit();
     }
     if (quit) return false;
@@ -366,6 +379,12 @@ SearchResult think(Position &pos, const SearchLimits &limits, const SearchParame
     if (limits.depth != 0) Signals.NoTimeManagement = true;
     Control.MaxNodes = limits.nodes;
     if (limits.nodes != 0) Signals.NoTimeManagement = true;
+    // "go mate N" with no clock, depth, node limit, move time or
+    // "infinite" searches like "go infinite" until the mate is proven.
+    Control.MateMoves = std::max(limits.mate, 0);
+    Control.WaitForMate = Control.MateMoves != 0 && time == 0 && increment == 0 &&
+                          limits.depth == 0 && limits.nodes == 0 && !limits.infinite;
+    if (Control.WaitForMate) Signals.NoTimeManagement = true;
     Control.NodesBetweenPolls = nodes_between_polls();
     Control.WaitForStop = limits.infinite && limits.move_time == 0;
 

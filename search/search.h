@@ -22,6 +22,9 @@ struct SearchLimits {
     int nodes = 0;
     int move_time = 0;
     Move search_moves[MaxSearchMoves + 1] = {MoveNone};  // ended by MoveNone; empty: every move
+    // "go mate N": a mate in at most this many moves, once proven, ends
+    // the search; 0 or less: none asked for.
+    int mate = 0;
 };
 
 enum class SearchResult { Done, QuitRequested };

@@ -94,6 +94,10 @@ struct alignas(64) SearchControl {
     int NodesBetweenPolls = 30000;
     // When the poll last printed the node count.
     int LastNodeSummary = 0;
+    // "go mate N": N moves, or 0. Without another limit the search waits
+    // for "stop" unless it proves such a mate.
+    int MateMoves = 0;
+    bool WaitForMate = false;
 };
 extern SearchControl Control;
 

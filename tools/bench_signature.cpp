@@ -13,19 +13,11 @@
 #include <sstream>
 #include <string>
 
-#include "core/position.h"
-#include "platform/clock.h"
-#include "search/search.h"
 #include "search/thread.h"
-#include "search/tt.h"
 #include "uci/bench.h"
-#include "uci/options.h"
-#include "uci/search_setup.h"
 #include "uci/uci.h"
 
 namespace {
-
-constexpr int DefaultDepth = 12;
 
 // The number recorded for name in the signature file, or 0.
 uint64_t recorded_signature(const char *file_name, const std::string &name) {
@@ -43,7 +35,7 @@ uint64_t recorded_signature(const char *file_name, const std::string &name) {
 }  // namespace
 
 int main(int argc, char *argv[]) {
-    int depth = DefaultDepth;
+    int depth = SignatureDepth;
     const char *check_file = nullptr;
     bool classic = false;
     for (int i = 1; i < argc; i++) {
@@ -63,39 +55,20 @@ int main(int argc, char *argv[]) {
     uint64_t expected = 0;
     if (check_file) {
         expected = recorded_signature(check_file, settings);
-        if (expected == 0 || depth != DefaultDepth) {
+        if (expected == 0 || depth != SignatureDepth) {
             std::fprintf(stderr, "no %s signature in %s (or depth is not %d)\n", settings,
-                         check_file, DefaultDepth);
+                         check_file, SignatureDepth);
             return 2;
         }
     }
     init_engine_tables();
     init_threads();
     warm_up_random();
-    set_option_value("OwnBook", "false");
-    set_option_value("Threads", "1");
-    set_option_value("Hash", "32");
-    if (classic) set_classic_search_options();
 
     FILE *out = stdout;
-    // No input reaches the searches and their own output is not wanted.
-    SilentHost host;
-    uint64_t signature = 0;
-    int start = current_time();
-    SearchLimits limits;
-    limits.depth = depth;
-    for (int i = 0; i < 15; i++) {
-        // Every position starts from an empty table, so each count stands
-        // on its own.
-        tt_clear();
-        Position pos;
-        set_from_fen(pos, BenchmarkPositions[i]);
-        run_search(pos, limits, host);
-        uint64_t nodes = total_nodes();
-        signature += nodes;
-        std::fprintf(out, "position %2d: %llu nodes\n", i + 1, (unsigned long long)nodes);
-    }
-    int elapsed = current_time() - start;
+    SignatureResult result = signature_search(depth, classic, out);
+    uint64_t signature = result.nodes;
+    int elapsed = result.milliseconds;
     std::fprintf(out, "depth %d, %d ms, %llu nodes/second\n", depth, elapsed,
                  elapsed > 0 ? (unsigned long long)(signature * 1000 / uint64_t(elapsed)) : 0ULL);
     std::fprintf(out, "%s signature %llu\n", settings, (unsigned long long)signature);

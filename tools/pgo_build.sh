@@ -9,7 +9,7 @@
 #
 # Usage: tools/pgo_build.sh JOBS [TARGET...]
 # No target builds everything. CMAKE_FLAGS in the environment go to
-# both trees; PGO_DEPTH sets the workload's depth.
+# both trees; PGO_DEPTH sets the workload's depth; CXX names the compiler.
 set -u
 cd "$(dirname "$0")/.." || exit 2
 JOBS=$1
@@ -24,6 +24,20 @@ WORKLOAD=$GEN/tools/bench-signature
 HEADERS=$ROOT/build/headers
 DEPTH=${PGO_DEPTH:-10}
 FLAGS=${CMAKE_FLAGS:-}
+
+# A tree configured with another compiler than CXX starts afresh: cmake
+# would keep the cached one, or on a changed CMAKE_CXX_COMPILER drop the
+# rest of the cache.
+forget_other_compiler() {
+    [ -n "${CXX:-}" ] && [ -f "$1/CMakeCache.txt" ] || return 0
+    wanted=$(command -v "$CXX" 2>/dev/null) || return 0
+    cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$1/CMakeCache.txt")
+    [ "$(readlink -f "$wanted")" = "$(readlink -f "$cached")" ] && return 0
+    echo "pgo_build.sh: $1 was configured with $cached; configuring it for $CXX"
+    rm -rf "$1/CMakeCache.txt" "$1/CMakeFiles"
+}
+forget_other_compiler "$GEN"
+forget_other_compiler "$ROOT/build"
 
 build_tree() {
     if [ $# -gt 0 ]; then

@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 
+#include "platform/clock.h"
 #include "platform/console.h"
+#include "search/host.h"
 #include "search/search.h"
+#include "search/tt.h"
 #include "uci/console_host.h"
 #include "uci/options.h"
 #include "uci/search_setup.h"
@@ -41,4 +44,39 @@ void benchmark(const std::string &hash_text, const std::string &threads_text) {
         if (!set_from_fen(pos, fen)) continue;
         if (run_search(pos, limits, console_host()) == SearchResult::QuitRequested) quit_engine();
     }
+}
+
+SignatureResult signature_search(int depth, bool classic, FILE *out) {
+    set_option_value("OwnBook", "false");
+    set_option_value("Threads", "1");
+    set_option_value("Hash", "32");
+    if (classic) set_classic_search_options();
+
+    // No input reaches the searches and their own output is not wanted.
+    SilentHost host;
+    SignatureResult result;
+    int start = current_time();
+    SearchLimits limits;
+    limits.depth = depth;
+    for (int i = 0; i < 15; i++) {
+        // Every position starts from an empty table, so each count stands
+        // on its own.
+        tt_clear();
+        Position pos;
+        set_from_fen(pos, BenchmarkPositions[i]);
+        run_search(pos, limits, host);
+        uint64_t nodes = total_nodes();
+        result.nodes += nodes;
+        std::fprintf(out, "position %2d: %llu nodes\n", i + 1, (unsigned long long)nodes);
+    }
+    result.milliseconds = current_time() - start;
+    return result;
+}
+
+void signature_bench() {
+    SignatureResult r = signature_search(SignatureDepth, false, stdout);
+    uint64_t speed = r.milliseconds > 0 ? r.nodes * 1000 / uint64_t(r.milliseconds) : 0;
+    std::printf("Total time (ms): %d\nNodes searched: %llu\nNodes/second: %llu\n", r.milliseconds,
+                (unsigned long long)r.nodes, (unsigned long long)speed);
+    std::fflush(stdout);
 }

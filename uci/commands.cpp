@@ -136,6 +136,8 @@ void parse_go(const Position &pos, LineTokenizer &tokens, GoParameters &go) {
             number = &go.nodes;
         else if (token == "movetime")
             number = &go.move_time;
+        else if (token == "mate")
+            number = &go.mate;
         else if (token == "searchmoves") {
             MoveListEntry legal[MaxMoves];
             int legal_count = collect_legal_moves(pos, legal);

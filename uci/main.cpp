@@ -22,7 +22,9 @@ int main(int argc, char *argv[]) {
     warm_up_random();
 
     if (argc > 1 && std::strcmp(argv[1], "bench") == 0) {
-        if (argc == 4)
+        if (argc == 2)
+            signature_bench();
+        else if (argc == 4)
             benchmark(argv[2], argv[3]);
         else
             print_line("Usage: vorpelt bench <hash> <threads>");

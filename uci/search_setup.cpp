@@ -91,8 +91,8 @@ EvalWeights eval_weights_from_options() {
 }
 
 SearchResult run_search(Position &pos, const SearchLimits &limits, SearchHost &host) {
-    // The book answers a normal "go" at once.
-    if (!limits.infinite && !limits.ponder && get_option_bool("OwnBook")) {
+    // The book answers a normal "go" at once (a mate search is no such).
+    if (!limits.infinite && !limits.ponder && limits.mate <= 0 && get_option_bool("OwnBook")) {
         Move m = book_move_for_go(pos, host);
         if (m != MoveNone) {
             host.print_line("bestmove " + move_to_uci(m));

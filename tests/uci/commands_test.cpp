@@ -217,14 +217,15 @@ TEST_F(Commands, GoWithoutArgumentsIsAllZero) {
     EXPECT_FALSE(go.infinite);
     EXPECT_FALSE(go.ponder);
     EXPECT_EQ(go.time[White] | go.time[Black] | go.inc[White] | go.inc[Black], 0);
-    EXPECT_EQ(go.moves_to_go | go.depth | go.nodes | go.move_time, 0);
+    EXPECT_EQ(go.moves_to_go | go.depth | go.nodes | go.move_time | go.mate, 0);
     EXPECT_EQ(go.search_moves[0], MoveNone);
 }
 
 TEST_F(Commands, GoReadsEveryKeyword) {
     GoParameters go = go_command(
-        "wtime 60000 btime 30000 winc 1000 binc 500 movestogo 40 depth 12 nodes 777 ponder",
+        "wtime 60000 btime 30000 winc 1000 binc 500 movestogo 40 depth 12 nodes 777 ponder mate 4",
         RootPosition);
+    EXPECT_EQ(go.mate, 4);
     EXPECT_EQ(go.time[White], 60000);
     EXPECT_EQ(go.time[Black], 30000);
     EXPECT_EQ(go.inc[White], 1000);
@@ -265,6 +266,31 @@ TEST_F(Commands, GoNumbers) {
         EXPECT_EQ(go.depth, c.depth) << c.arguments;
         EXPECT_EQ(go.infinite, c.infinite) << c.arguments;
         EXPECT_EQ(go.move_time, c.move_time) << c.arguments;
+    }
+}
+
+TEST_F(Commands, GoMateNumbers) {
+    // Read as every number of "go": the next word, whatever it is.
+    struct Case {
+        const char *arguments;
+        int mate;
+        int depth;
+    } cases[] = {
+        {"mate 3", 3, 0},
+        {"mate", 0, 0},
+        {"mate x", 0, 0},
+        {"mate -2", -2, 0},
+        {"mate 0", 0, 0},
+        {"mate 2 depth 3", 2, 3},
+        {"depth 3 mate 2", 2, 3},
+        {"mate depth 3", 0, 0},  // "depth" read as the number
+        {"mate 99999999999", INT_MAX, 0},
+        {"infinite mate 5", 5, 0},
+    };
+    for (const Case &c : cases) {
+        GoParameters go = go_command(c.arguments, RootPosition);
+        EXPECT_EQ(go.mate, c.mate) << c.arguments;
+        EXPECT_EQ(go.depth, c.depth) << c.arguments;
     }
 }
 

@@ -269,7 +269,7 @@ TEST(Protocol, BenchArguments) {
         const char *output;
         std::string errors;
     } cases[] = {
-        {{"bench"}, 0, usage.c_str(), ""},
+        // "bench" alone runs the signature search (CTest bench_command_signature).
         {{"bench", "16"}, 0, usage.c_str(), ""},
         {{"bench", "16", "1", "extra"}, 0, usage.c_str(), ""},
         {{"bench", "2", "1"}, 1, nullptr, hash_error},

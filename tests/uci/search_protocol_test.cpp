@@ -662,4 +662,186 @@ TEST(SearchProtocol, BenchWritesFifteenBlocks) {
     rmdir(dir.c_str());
 }
 
+// "go mate N" on small endgames. Mates checked here by trying every line.
+constexpr const char *MateInTwo = "k7/8/2K5/8/8/8/8/7R w - - 0 1";
+constexpr const char *MateInThree = "k7/8/8/3K4/8/8/8/7R w - - 0 1";
+constexpr const char *Checkmated = "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1";
+constexpr const char *MatedInOne = "k7/8/1K6/8/8/8/8/7R b - - 0 1";
+constexpr const char *StartPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+bool mates_within(Position &pos, int moves);
+
+// After a move: the side to move is checkmated, or is mated within moves
+// whatever it plays.
+bool defender_is_lost(Position &pos, int moves) {
+    MoveListEntry list[MaxMoves];
+    int count = collect_legal_moves(pos, list);
+    if (count == 0) return in_check(pos);
+    if (moves == 0) return false;
+    for (int i = 0; i < count; i++) {
+        UndoState u;
+        make_move(pos, list[i].move, u);
+        bool lost = mates_within(pos, moves);
+        unmake_move(pos, list[i].move, u);
+        if (!lost) return false;
+    }
+    return true;
+}
+
+// The side to move mates within moves against every defence.
+bool mates_within(Position &pos, int moves) {
+    if (moves == 0) return false;
+    MoveListEntry list[MaxMoves];
+    int count = collect_legal_moves(pos, list);
+    for (int i = 0; i < count; i++) {
+        UndoState u;
+        make_move(pos, list[i].move, u);
+        bool mates = defender_is_lost(pos, moves - 1);
+        unmake_move(pos, list[i].move, u);
+        if (mates) return true;
+    }
+    return false;
+}
+
+// The move named in the bestmove line mates within moves.
+bool answer_mates_within(const std::string &fen, const std::string &bestmove_line, int moves) {
+    init_test_tables();
+    Position pos;
+    set_from_fen(pos, fen);
+    Move m = find_legal_move(pos, word_after(bestmove_line, "bestmove"));
+    if (m == MoveNone) return false;
+    UndoState u;
+    make_move(pos, m, u);
+    return defender_is_lost(pos, moves - 1);
+}
+
+TEST(SearchProtocol, MateFixturesNeedTheirMoves) {
+    init_test_tables();
+    struct Case {
+        const char *fen;
+        int moves;
+    } cases[] = {{MateInOne, 1}, {MateInTwo, 2}, {MateInThree, 3}};
+    for (const Case &c : cases) {
+        Position pos;
+        set_from_fen(pos, c.fen);
+        EXPECT_TRUE(mates_within(pos, c.moves)) << c.fen;
+        EXPECT_FALSE(mates_within(pos, c.moves - 1)) << c.fen;
+    }
+}
+
+TEST(SearchProtocol, GoMateAnswersOnceTheMateIsProven) {
+    struct Case {
+        const char *fen;
+        const char *go;
+        int moves;  // the mate the answer gives
+    } cases[] = {
+        {MateInOne, "go mate 1", 1},
+        {MateInTwo, "go mate 2", 2},
+        {MateInThree, "go mate 3", 3},
+        {MateInTwo, "go mate 4", 2},  // at most N moves
+        {MateInThree, "go mate 3 depth 40", 3},
+        {MateInThree, "go mate 3 wtime 600000 btime 600000", 3},
+    };
+    Session s;
+    for (const Case &c : cases) {
+        s.send(std::string("position fen ") + c.fen);
+        s.send(c.go);
+        Lines seen = s.until("bestmove", 10000);
+        ASSERT_FALSE(seen.empty()) << c.go;
+        EXPECT_EQ(last_score(seen), "mate " + std::to_string(c.moves)) << c.fen << " " << c.go;
+        EXPECT_TRUE(answer_mates_within(c.fen, seen.back(), c.moves))
+            << c.go << ": " << seen.back();
+    }
+}
+
+TEST(SearchProtocol, GoMateWithoutSuchAMateWaitsForStop) {
+    struct Case {
+        const char *fen;
+        const char *go;
+        const char *searching;  // a line that comes before any mate could end it
+    } cases[] = {
+        {StartPosition, "go mate 2", "info depth 5"},
+        {MateInThree, "go mate 2", "info depth 9"},
+        {MatedInOne, "go mate 1", "info depth 100 score mate -1"},
+        {Checkmated, "go mate 1", "info depth 100"},
+        // Infinite analysis answers only after "stop", mate or not.
+        {MateInOne, "go infinite mate 1", "info depth 2 score mate 1"},
+    };
+    Session s;
+    for (const Case &c : cases) {
+        s.send(std::string("position fen ") + c.fen);
+        s.send(c.go);
+        Lines seen = s.until(c.searching);
+        EXPECT_EQ(count_starting(seen, "bestmove"), 0) << c.fen << " " << c.go;
+        s.expect_silence("bestmove", 200);
+        s.send("stop");
+        seen = s.until("bestmove");
+        ASSERT_FALSE(seen.empty());
+        if (std::string(c.fen) == Checkmated)
+            EXPECT_EQ(seen.back(), "bestmove (none)");
+        else
+            EXPECT_TRUE(legal_in(c.fen, word_after(seen.back(), "bestmove"))) << seen.back();
+    }
+}
+
+TEST(SearchProtocol, GoMateEndsByTheOtherLimits) {
+    struct Case {
+        const char *fen;
+        const char *go;
+        const char *last_depth;  // the last iteration's line, or nullptr
+    } cases[] = {
+        {MateInThree, "go mate 2 depth 3", "info depth 3 score cp"},
+        {StartPosition, "go mate 2 depth 3", "info depth 3 score cp"},
+        {StartPosition, "go mate 2 nodes 20000", nullptr},
+        {StartPosition, "go mate 2 movetime 200", nullptr},
+        {StartPosition, "go mate 2 wtime 300 btime 300", nullptr},
+        // No number, or a bad one: no mate search, as a plain "go".
+        {StartPosition, "go mate", nullptr},
+        {StartPosition, "go mate x", nullptr},
+        {StartPosition, "go mate 0", nullptr},
+        {StartPosition, "go mate -3", nullptr},
+    };
+    Session s;
+    for (const Case &c : cases) {
+        s.send(std::string("position fen ") + c.fen);
+        s.send(c.go);
+        Lines seen = s.until("bestmove", 10000);
+        ASSERT_FALSE(seen.empty()) << c.go;
+        EXPECT_TRUE(legal_in(c.fen, word_after(seen.back(), "bestmove")))
+            << c.go << ": " << seen.back();
+        if (c.last_depth) {
+            std::string last;
+            for (const std::string &line : seen)
+                if (starts_with(line, "info depth ") && line.find(" score ") != std::string::npos)
+                    last = line;
+            EXPECT_TRUE(starts_with(last, c.last_depth)) << c.go << ": " << last;
+        }
+    }
+}
+
+TEST(SearchProtocol, PonderingOnAMateWaitsForPonderhitOrStop) {
+    Session s;
+    for (const char *release : {"ponderhit", "stop"}) {
+        s.send(std::string("position fen ") + MateInThree);
+        s.send("go ponder mate 3");
+        // The mate is proven within milliseconds; the answer still waits.
+        s.until("info depth 3");
+        s.expect_silence("bestmove", 300);
+        s.send(release);
+        Lines seen = s.until("bestmove");
+        ASSERT_FALSE(seen.empty());
+        EXPECT_TRUE(answer_mates_within(MateInThree, seen.back(), 3))
+            << release << ": " << seen.back();
+    }
+    // After "ponderhit" a mate search without a mate found goes on until "stop".
+    s.send("position startpos");
+    s.send("go ponder mate 2");
+    s.until("info depth 3");
+    s.send("ponderhit");
+    s.until("info depth 5");
+    s.expect_silence("bestmove", 200);
+    s.send("stop");
+    EXPECT_TRUE(legal_in(StartPosition, word_after(s.until("bestmove").back(), "bestmove")));
+}
+
 }  // namespace
