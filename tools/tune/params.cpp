@@ -1,5 +1,6 @@
 #include "tools/tune/params.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -128,7 +129,10 @@ bool read_params(std::istream &in, std::vector<TuneParam> &params, std::string &
             error = "line " + std::to_string(number) + ": " + why;
             return false;
         }
-        if (!names.insert(p.name).second) {
+        // UCI option names are matched without regard to case.
+        std::string key = p.name;
+        for (char &c : key) c = char(std::tolower((unsigned char)c));
+        if (!names.insert(key).second) {
             error = "line " + std::to_string(number) + ": '" + p.name + "' appears twice";
             return false;
         }

@@ -28,7 +28,7 @@ bool parse_param_line(const std::string &line, TuneParam &param, std::string &er
                       bool real_value = false);
 
 // A whole file: false at the first bad line, error "line N: why". Two
-// lines naming the same parameter are an error too, as is a file without
+// lines naming the same parameter (in any case) are an error too, as is a file without
 // any parameter.
 bool read_params(std::istream &in, std::vector<TuneParam> &params, std::string &error,
                  bool real_value = false);
