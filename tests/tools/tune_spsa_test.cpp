@@ -251,6 +251,7 @@ TEST(TuneSpsa, StateFileRoundTripAndRefusals) {
         {replaced("rng 18364758544493064720", "rng 12x"), "bad number '12x' for rng"},
         {replaced("wins 7", "wins -7"), "bad number '-7' for wins"},
         {replaced("faults_plus 0 0 2", "faults_plus 0 0"), "faults_plus needs 6 counts"},
+        {replaced("faults_minus 0 0 0 0 3 0\n", ""), "no 'faults_minus' line"},
         {replaced("param Razoring Margin, int,", "param Razoring Margin,"),
          "expected 7 comma-separated fields"},
         {replaced("param Razoring", "parameter Razoring"), "unknown key 'parameter'"},

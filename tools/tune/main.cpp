@@ -147,6 +147,11 @@ std::string values_text(const std::vector<TuneParam> &params) {
     return text;
 }
 
+// "1 pair", "2 pairs".
+std::string counted(long long n, const std::string &word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
 std::string score_text(long long wins, long long losses, long long draws) {
     return "+" + std::to_string(wins) + " -" + std::to_string(losses) + " =" +
            std::to_string(draws);
@@ -298,11 +303,19 @@ int main(int argc, char *argv[]) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
+    // A state file that cannot be written would only show after the first
+    // iteration; a fresh run saves its start at once.
+    if (!options.resume && !save_spsa_state(options.state_path, state, error)) {
+        fail(error);
+        remove_scratch();
+        return 1;
+    }
+
     const TimeControl &tc = match.game.tc;
     const long long total_pairs = state.iterations * state.pairs_per_iteration;
     print("Tuning " + std::to_string(state.params.size()) + " parameters of " +
-          match.engines[0].command + ": " + std::to_string(state.iterations) + " iterations of " +
-          std::to_string(state.pairs_per_iteration) + " pairs, " +
+          match.engines[0].command + ": " + counted(state.iterations, "iteration") + " of " +
+          counted(state.pairs_per_iteration, "pair") + ", " +
           (tc.nodes > 0 ? "nodes " + std::to_string(tc.nodes) : "tc " + time_control_tag(tc)) +
           ", concurrency " + std::to_string(match.concurrency) + ", " +
           std::to_string(openings.openings.size()) + " openings from " + openings_path);
@@ -341,8 +354,8 @@ int main(int argc, char *argv[]) {
                   ? "Tuning interrupted after iteration " + std::to_string(state.iteration) +
                         ": --resume continues"
                   : "Tuning stopped after iteration " + std::to_string(state.iteration));
-    print("Values after " + std::to_string(state.iteration) + " iterations, " +
-          std::to_string(games_played(state)) + " games:");
+    print("Values after " + counted(state.iteration, "iteration") + ", " +
+          counted(games_played(state), "game") + ":");
     for (const TuneParam &p : state.params) print(param_line(p));
     print("Faults:" + fault_text(state.faults, options, true));
     if (!options.output_path.empty()) {

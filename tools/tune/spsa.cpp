@@ -125,12 +125,12 @@ std::string spsa_state_text(const SpsaState &s) {
 
 bool parse_spsa_state(std::istream &in, SpsaState &state, std::string &error) {
     SpsaState s;
-    s.params.clear();
     int number = 0;
-    bool seen[9] = {};
-    const char *const keys[9] = {"iteration", "iterations", "pairs_per_iteration",
-                                 "seed",      "rng",        "wins",
-                                 "losses",    "draws",      "faults_plus"};
+    bool seen[10] = {};
+    // The numbers first, then the two fault lines.
+    const char *const keys[10] = {
+        "iteration", "iterations", "pairs_per_iteration", "seed",        "rng", "wins",
+        "losses",    "draws",      "faults_plus",         "faults_minus"};
     for (std::string line; std::getline(in, line);) {
         number++;
         const std::string where = "line " + std::to_string(number) + ": ";
@@ -160,7 +160,7 @@ bool parse_spsa_state(std::istream &in, SpsaState &state, std::string &error) {
                 }
                 s.faults[side][f] = v;
             }
-            seen[8] = true;
+            seen[8 + side] = true;
             continue;
         }
         const int index = int(std::find(keys, keys + 8, key) - keys);
@@ -194,7 +194,7 @@ bool parse_spsa_state(std::istream &in, SpsaState &state, std::string &error) {
         if (key == "losses") s.losses = v;
         if (key == "draws") s.draws = v;
     }
-    for (int k = 0; k < 9; k++)
+    for (int k = 0; k < 10; k++)
         if (!seen[k]) {
             error = std::string("no '") + keys[k] + "' line";
             return false;
