@@ -10,6 +10,8 @@
 #   early    answers a legal move at once, even to "go ponder" and "go infinite"
 #   garbage  prints junk, then an unreadable bestmove
 #   mute     never answers "uci" at all
+# It offers one spin option, "Fake Knob", for the tuner, and copies every
+# setoption it gets to its standard error.
 # The legal moves are knight moves back and forth from the start position
 # (the position's move count picks one), so games end by repetition.
 mode=$1
@@ -27,9 +29,11 @@ while read -r command rest; do
     uci)
         [ "$mode" = mute ] && continue
         echo "id name fake-$mode"
+        echo "option name Fake Knob type spin default 50 min 0 max 100"
         echo "uciok"
         ;;
     isready) echo "readyok" ;;
+    setoption) echo "setoption $rest" >&2 ;;
     position)
         plies=0
         counting=

@@ -350,3 +350,7 @@ void stop_engine(Engine &e) {
     }
     kill_engine(e);
 }
+
+ReplyStatus read_engine_line(Engine &e, std::string &line, Clock::time_point deadline) {
+    return read_line(e, line, deadline);
+}

@@ -84,3 +84,7 @@ SearchReply await_bestmove(Engine &engine, EngineClock::time_point since,
 void stop_engine(Engine &engine);
 // SIGKILL at once, for an engine that no longer answers.
 void kill_engine(Engine &engine);
+
+// The next line the engine writes, waiting until the deadline (for a
+// caller that reads replies the functions above do not know).
+ReplyStatus read_engine_line(Engine &engine, std::string &line, EngineClock::time_point deadline);
