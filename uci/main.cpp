@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "search/thread.h"
 #include "uci/bench.h"
+#include "uci/commands.h"
 #include "uci/uci.h"
 
 int main(int argc, char *argv[]) {
@@ -32,7 +33,7 @@ int main(int argc, char *argv[]) {
     }
 
     print_line(engine_name() + ".  UCI chess engine by Zelbrand.");
-    set_from_fen(RootPosition, StartFen);
+    reset_root_position();
 
     std::string line;
     for (;;) {
