@@ -203,8 +203,9 @@ void handle_setoption(LineTokenizer &tokens) {
     set_option_value(name, tokens.rest_of_line());
     // Threads the system would not start cannot be had.
     int available = available_search_threads();
-    if (same_name(name, "Threads") && get_option_clamped("Threads") > available)
-        print_line("info string Threads " + get_option_string("Threads") + ": only " +
+    int threads = get_option_clamped("Threads");
+    if (same_name(name, "Threads") && threads > available)
+        print_line("info string Threads " + std::to_string(threads) + ": only " +
                    std::to_string(available) + " search " +
                    (available == 1 ? "thread" : "threads") + " could be started, using " +
                    std::to_string(available));

@@ -499,6 +499,8 @@ TEST_F(BookFileTest, SearchMovesLimitTheBookMove) {
     };
     EngineProcess engine;
     ASSERT_TRUE(start_engine(engine, {}, dir));
+    // One thread: the suite runs clock tests beside this one.
+    send_line(engine, "setoption name Threads value 1");
     send_line(engine, "position startpos");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.search_moves);
