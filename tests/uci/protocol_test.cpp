@@ -252,6 +252,7 @@ TEST(Protocol, NoMoveAfterARejectedPosition) {
         "go wtime 1000 btime 1000",
         "go movetime 100",
         "go nodes 5000 searchmoves e7e5",
+        "go mate 2",
         "go ponder\nponderhit",
         "go ponder wtime 1000 btime 1000\nstop",
         "go infinite\nisready\nstop",
