@@ -192,12 +192,17 @@ bool set_from_fen(Position &result, const std::string &fen, bool chess960) {
     int rank = Rank8, file = FileA;
     for (;; i++) {
         char ch = at(i);
-        if (ch == ' ') break;
+        // Every rank is eight squares, and the field ends after rank 1: a
+        // short rank is an error at the "/" or space that cuts it off.
+        if (ch == ' ') {
+            if (rank != Rank1 || file != 8) return fen_error(i);
+            break;
+        }
         if (ch >= '0' && ch <= '9') {
             file += ch - '0';
             if (file > 8) return fen_error(i);
         } else if (ch == '/') {
-            if (rank == Rank1) return fen_error(i);
+            if (rank == Rank1 || file != 8) return fen_error(i);
             rank--;
             file = FileA;
         } else {

@@ -10,6 +10,11 @@
 namespace {
 
 MaterialTable *MaterialTables[ThreadSlots];
+MaterialTable TableOfSlot[ThreadSlots];
+// The last resort of a slot when the memory for even a small table is
+// not there.
+constexpr int ReserveEntries = 64;
+MaterialEntry ReserveTables[ThreadSlots][ReserveEntries];
 
 // Material keys of the specially handled configurations, [strong side].
 Key KNNKKey[2];
@@ -77,27 +82,36 @@ Key material_key_of(const char *strong, const char *weak, Color strong_side) {
     return key;
 }
 
+// As the pawn table: halved as far as needed when memory is short, the
+// slot's reserve as the last resort.
 void allocate_material_table(int slot) {
     if (MaterialTables[slot]) return;
-    size_t bytes = MaterialTable::size * sizeof(MaterialEntry);
-    auto *table = static_cast<MaterialTable *>(std::calloc(1, sizeof(MaterialTable)));
-    auto *entries =
-        static_cast<MaterialEntry *>(std::calloc(MaterialTable::size, sizeof(MaterialEntry)));
-    if (!table || !entries) {
-        print_error("Failed to allocate " + std::to_string(bytes) +
-                    " bytes for material hash table.");
-        std::exit(1);
-    }
+    int count = MaterialTable::size;
+    MaterialEntry *entries = nullptr;
+    while (count > ReserveEntries && !(entries = static_cast<MaterialEntry *>(
+                                           std::calloc(size_t(count), sizeof(MaterialEntry)))))
+        count /= 2;
+    if (!entries) entries = ReserveTables[slot];
+    if (count < MaterialTable::size)
+        print_line("info string Failed to allocate " +
+                   std::to_string(MaterialTable::size * sizeof(MaterialEntry)) +
+                   " bytes for material hash table, using " +
+                   std::to_string(size_t(count) * sizeof(MaterialEntry)) + " bytes");
     // Bare kings have material key 0; a zeroed entry must not match it.
-    for (int i = 0; i < MaterialTable::size; i++) entries[i].key = Key(i + 1);
-    table->entries = entries;
-    MaterialTables[slot] = table;
+    for (int i = 0; i < count; i++) {
+        entries[i] = MaterialEntry{};
+        entries[i].key = Key(i + 1);
+    }
+    MaterialTable &table = TableOfSlot[slot];
+    table.entries = entries;
+    table.mask = uint32_t(count - 1);
+    MaterialTables[slot] = &table;
 }
 
 void release_material_table(int slot) {
     if (!MaterialTables[slot]) return;
-    std::free(MaterialTables[slot]->entries);
-    std::free(MaterialTables[slot]);
+    if (MaterialTables[slot]->entries != ReserveTables[slot])
+        std::free(MaterialTables[slot]->entries);
     MaterialTables[slot] = nullptr;
 }
 
@@ -175,7 +189,7 @@ bool find_endgame_knowledge(const Position &pos, MaterialEntry &e) {
 
 MaterialEntry *MaterialTable::get_entry(const Position &pos) {
     Key key = pos.material_key;
-    MaterialEntry &e = entries[uint32_t(key) & (size - 1)];
+    MaterialEntry &e = entries[uint32_t(key) & mask];
     if (e.key == key) return &e;
 
     e.key = key;

@@ -23,16 +23,17 @@ struct MaterialEntry {
 };
 
 struct MaterialTable {
-    static constexpr int size = 1024;
+    static constexpr int size = 1024;  // entries, when the memory is there
     MaterialEntry *entries;
+    uint32_t mask;  // entry count - 1
     MaterialEntry *get_entry(const Position &pos);
 };
 
 constexpr int ThreadSlots = 8;
 
 // Creates the pawn and material tables of slots below thread_count
-// (clamped to 1..8) and destroys those above. Exits
-// with status 1 and the allocation message when memory runs out.
+// (clamped to 1..8) and destroys those above. When memory runs out a
+// table is smaller, and an "info string" says so; it never fails.
 void init_eval_tables(int thread_count);
 void free_eval_tables();
 // The 26 signature keys of the specially handled endgames.

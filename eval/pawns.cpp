@@ -9,6 +9,11 @@
 namespace {
 
 PawnTable *PawnTables[8];
+PawnTable TableOfSlot[8];
+// The last resort of a slot when the memory for even a small table is
+// not there.
+constexpr int ReserveEntries = 256;
+PawnEntry ReserveTables[8][ReserveEntries];
 
 // By file a-h.
 constexpr int DoubledPenaltyMg[8] = {20, 30, 34, 34, 34, 34, 30, 20};
@@ -198,7 +203,7 @@ void evaluate_pawns(const Position &pos, Color us, PawnEntry &e, int &mg, int &e
 
 PawnEntry *PawnTable::get_entry(const Position &pos) {
     Key key = pos.pawn_key;
-    PawnEntry &e = entries[uint32_t(key) & (size - 1)];
+    PawnEntry &e = entries[uint32_t(key) & mask];
     if (e.key == key) return &e;
 
     e.key = key;
@@ -220,23 +225,31 @@ PawnTable *pawn_table(int slot) { return PawnTables[slot]; }
 
 void allocate_pawn_table(int slot) {
     if (PawnTables[slot]) return;
-    size_t bytes = PawnTable::size * sizeof(PawnEntry);
-    auto *table = static_cast<PawnTable *>(std::calloc(1, sizeof(PawnTable)));
-    auto *entries = static_cast<PawnEntry *>(std::calloc(PawnTable::size, sizeof(PawnEntry)));
-    if (!table || !entries) {
-        print_error("Failed to allocate " + std::to_string(bytes) + " bytes for pawn hash table.");
-        std::exit(1);
-    }
+    int count = PawnTable::size;
+    PawnEntry *entries = nullptr;
+    while (count > ReserveEntries &&
+           !(entries = static_cast<PawnEntry *>(std::calloc(size_t(count), sizeof(PawnEntry)))))
+        count /= 2;
+    if (!entries) entries = ReserveTables[slot];
+    if (count < PawnTable::size)
+        print_line("info string Failed to allocate " +
+                   std::to_string(PawnTable::size * sizeof(PawnEntry)) +
+                   " bytes for pawn hash table, using " +
+                   std::to_string(size_t(count) * sizeof(PawnEntry)) + " bytes");
     // An all-zero entry would match key 0, the key of every position
     // without pawns; give each slot a key that cannot map to it.
-    for (int i = 0; i < PawnTable::size; i++) entries[i].key = Key(i + 1);
-    table->entries = entries;
-    PawnTables[slot] = table;
+    for (int i = 0; i < count; i++) {
+        entries[i] = PawnEntry{};
+        entries[i].key = Key(i + 1);
+    }
+    PawnTable &table = TableOfSlot[slot];
+    table.entries = entries;
+    table.mask = uint32_t(count - 1);
+    PawnTables[slot] = &table;
 }
 
 void release_pawn_table(int slot) {
     if (!PawnTables[slot]) return;
-    std::free(PawnTables[slot]->entries);
-    std::free(PawnTables[slot]);
+    if (PawnTables[slot]->entries != ReserveTables[slot]) std::free(PawnTables[slot]->entries);
     PawnTables[slot] = nullptr;
 }

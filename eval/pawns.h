@@ -22,15 +22,19 @@ struct PawnEntry {
 // key; the full key is stored and compared. Entries live until another
 // pawn configuration takes their slot.
 struct PawnTable {
-    static constexpr int size = 16384;
+    static constexpr int size = 16384;  // entries, when the memory is there
     PawnEntry *entries;
+    uint32_t mask;  // entry count - 1
     PawnEntry *get_entry(const Position &pos);
 };
 
 // The slot's table, created by init_eval_tables (null before).
 PawnTable *pawn_table(int slot);
 
-// Slot management for init_eval_tables / free_eval_tables. Allocation
-// failure is fatal (message on standard error, exit status 1).
+// Slot management for init_eval_tables / free_eval_tables. When the
+// memory cannot be had the table is smaller (halved as far as needed,
+// down to a few entries kept in the program image, so it never fails),
+// and an "info string" says so. Only the hit rate suffers: an entry
+// depends on nothing but the pawns.
 void allocate_pawn_table(int slot);
 void release_pawn_table(int slot);

@@ -3,13 +3,18 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
 #include <thread>
 
 #include "core/queries.h"
 #include "eval/material.h"
 #include "movegen/move_selector.h"
+#include "platform/console.h"
 #include "search/extensions.h"
 #include "search/search.h"
 #include "search/tree.h"
@@ -38,6 +43,10 @@ Lock SplitLock;
 Event *const WakeUpEvents = new Event[MaxThreads];
 pthread_t Helpers[MaxThreads];
 std::atomic<bool> Sleeping[MaxThreads];
+// Threads 0 .. SearchThreads - 1 have their split points and, but for
+// thread 0, are running: the helpers that init_threads could start.
+int SearchThreads = 1;
+int FirstFailingHelper = 0;  // a test's simulated refusal; 0: none
 
 // Guarded by SplitLock, except the cut-offs, counted under a split
 // point's own lock.
@@ -82,12 +91,35 @@ void wake_if_sleeping(int t) {
     if (Sleeping[t].load()) signal_event(WakeUpEvents[t]);
 }
 
-void start_helper(int t) {
+// The split points of thread t, all free; made once and kept for the
+// program's life. False when the memory is not there.
+bool make_split_points(int t) {
+    if (!Pool.SplitPoints[t])
+        Pool.SplitPoints[t] = new (std::nothrow) SplitPoint[MaxActiveSplitPoints];
+    if (!Pool.SplitPoints[t]) return false;
+    for (int k = 0; k < MaxActiveSplitPoints; k++) {
+        SplitPoint &sp = Pool.SplitPoints[t][k];
+        sp.parent = nullptr;
+        sp.cpus = 0;
+        sp.stop_request = false;
+        for (auto &slave : sp.slaves) slave = false;
+    }
+    return true;
+}
+
+// 0, or why helper t could not be started (an errno value).
+int start_helper(int t) {
+    if (!make_split_points(t)) return ENOMEM;
+    if (FirstFailingHelper > 0 && t >= FirstFailingHelper) return EAGAIN;
     pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, HelperStackSize);
-    pthread_create(&Helpers[t], &attr, helper_main, reinterpret_cast<void *>(intptr_t(t)));
+    int error = pthread_attr_init(&attr);
+    if (error != 0) return error;
+    error = pthread_attr_setstacksize(&attr, HelperStackSize);
+    if (error == 0)
+        error =
+            pthread_create(&Helpers[t], &attr, helper_main, reinterpret_cast<void *>(intptr_t(t)));
     pthread_attr_destroy(&attr);
+    return error;
 }
 
 // The children and grandchildren of the node find its killers in place,
@@ -230,13 +262,6 @@ void init_threads() {
         th.active_split_points = 0;
         th.split_point = nullptr;
     }
-    for (auto &row : Pool.SplitPoints)
-        for (SplitPoint &sp : row) {
-            sp.parent = nullptr;
-            sp.cpus = 0;
-            sp.stop_request = false;
-            for (auto &s : sp.slaves) s = false;
-        }
     Signals.AllThreadsShouldExit = false;
     Pool.Threads[0].idle = false;
     for (int t = 1; t < MaxThreads; t++) {
@@ -246,10 +271,21 @@ void init_threads() {
         th.idle = true;
         th.running = false;
     }
-    for (int t = 1; t < MaxThreads; t++) {
-        start_helper(t);
+    // Thread 0 splits only with helpers, so without its split points it
+    // searches alone.
+    SearchThreads = make_split_points(0) ? MaxThreads : 1;
+    for (int t = 1; t < SearchThreads; t++) {
+        int error = start_helper(t);
+        if (error != 0) {
+            print_line("info string Failed to start search thread " + std::to_string(t + 1) + " (" +
+                       std::strerror(error) + "), searching with at most " + std::to_string(t) +
+                       (t == 1 ? " thread" : " threads"));
+            SearchThreads = t;
+            break;
+        }
         while (!Pool.Threads[t].running.load(Acquire)) std::this_thread::yield();
     }
+    if (Pool.ActiveThreads > SearchThreads) set_search_threads(SearchThreads);
     tt_set_size(32);
 }
 
@@ -259,18 +295,19 @@ void stop_threads() {
     // still matches the per-thread tables.
     int threads = Pool.ActiveThreads;
     bool idle = Signals.SearchIdle;
-    Pool.ActiveThreads = MaxThreads;
+    Pool.ActiveThreads = SearchThreads;
     Signals.SearchIdle = false;
     wake_sleeping_threads();
     Signals.AllThreadsShouldExit = true;
     for (int t = 1; t < MaxThreads; t++) signal_event(WakeUpEvents[t]);
-    for (int t = 1; t < MaxThreads; t++) {
+    for (int t = 1; t < SearchThreads; t++) {
         Pool.Threads[t].stop = true;
         while (Pool.Threads[t].running.load(Acquire)) std::this_thread::yield();
         pthread_join(Helpers[t], nullptr);
     }
     Pool.ActiveThreads = threads;
     Signals.SearchIdle = idle;
+    SearchThreads = 1;
 }
 
 void wake_sleeping_threads() {
@@ -282,7 +319,9 @@ void wake_sleeping_threads() {
     for (int t = 1; t < MaxThreads; t++) signal_event(WakeUpEvents[t]);
 }
 
-int available_search_threads() { return MaxThreads; }
+int available_search_threads() { return SearchThreads; }
+
+void fail_helper_starts_from(int first_failing) { FirstFailingHelper = first_failing; }
 
 void set_search_threads(int requested) {
     int threads = std::max(1, std::min(requested, available_search_threads()));

@@ -61,12 +61,15 @@ struct alignas(64) SplitPoint {
     std::atomic<int> cpus;        // threads still working here, the master included
 };
 
-// The search threads and their split points.
+// The search threads and their split points. A thread's row of split
+// points is made when the thread is started (they take megabytes: the
+// program must start where memory is short), so rows exist only for the
+// threads that can search.
 struct ThreadPool {
     SearchThread Threads[MaxThreads];
     // Read at every node; written only between searches.
     alignas(64) std::atomic<int> ActiveThreads{1};
-    SplitPoint SplitPoints[MaxThreads][MaxActiveSplitPoints];
+    SplitPoint *SplitPoints[MaxThreads] = {};  // MaxActiveSplitPoints each
 };
 extern ThreadPool Pool;
 
@@ -74,12 +77,20 @@ inline uint64_t thread_nodes(int t) {
     return Pool.Threads[t].nodes.load(std::memory_order_relaxed);
 }
 
+// Starts the helper threads. One that the system will not start (no
+// memory, a process limit) is reported in an "info string" and the
+// search does with those started before it.
 void init_threads();
 // Ends the helper threads; returns once every one has left its idle loop.
 void stop_threads();
 void wake_sleeping_threads();
-// Number of threads that can search (the upper clamp of "Threads").
+// Number of threads that can search (the upper clamp of "Threads"):
+// thread 0 and the helpers that init_threads started.
 int available_search_threads();
+// For tests: from the next init_threads on, the start of helper
+// first_failing and of every one after it fails as when the system
+// refuses a thread (0: none fails).
+void fail_helper_starts_from(int first_failing);
 // The number of threads the next searches use, clamped to 1 and the
 // available ones; a change rebuilds the per-thread evaluation tables.
 void set_search_threads(int requested);

@@ -142,12 +142,32 @@ int OpeningBook::find_key(uint64_t key) {
 // which picks every record in proportion to its weight with one draw per
 // record. Records of weight 0 are never picked; while every weight so far
 // is 0 there is nothing to draw from and no number is consumed.
-Move OpeningBook::get_move(const Position &pos) {
+Move OpeningBook::get_move(const Position &pos, const Move *only) {
     if (!is_open()) return MoveNone;
     if (!unchanged()) {
         give_up("Book file " + file_name + " changed since it was opened, no book move");
         return MoveNone;
     }
+
+    // Only a legal move of the position may come out of the book, whatever
+    // the file holds. The whole stored word is compared with the origin and
+    // destination, so a record with a promotion piece never matches.
+    MoveListEntry moves[MaxMoves];
+    int count = collect_legal_moves(pos, moves);
+    auto legal_move_of = [&](int word) {
+        for (int i = 0; i < count; ++i)
+            if ((moves[i].move & 0xFFF) == word) return moves[i].move;
+        return Move(MoveNone);
+    };
+    // A record of a move outside the list is passed over as if it were
+    // not there: it takes no share of the weights and draws no number.
+    auto allowed = [&](int word) {
+        if (!only || only[0] == MoveNone) return true;
+        Move m = legal_move_of(word);
+        for (int i = 0; m != MoveNone && only[i] != MoveNone; ++i)
+            if (only[i] == m) return true;
+        return false;
+    };
 
     read_failed = false;
     Key key = book_key(pos);
@@ -156,6 +176,7 @@ Move OpeningBook::get_move(const Position &pos) {
     for (int i = find_key(key); i < entry_count; ++i) {
         BookEntry e = read_entry(i);
         if (read_failed || e.key != key) break;
+        if (!allowed(e.move)) continue;
         sum += e.weight;
         if (sum == 0) continue;
         if (random_u32() % sum < e.weight) chosen = e.move;
@@ -165,15 +186,7 @@ Move OpeningBook::get_move(const Position &pos) {
         return MoveNone;
     }
     if (chosen == 0) return MoveNone;
-
-    // Only a legal move of the position may come out of the book, whatever
-    // the file holds. The whole stored word is compared with the origin and
-    // destination, so a record with a promotion piece never matches.
-    MoveListEntry moves[MaxMoves];
-    int count = collect_legal_moves(pos, moves);
-    for (int i = 0; i < count; ++i)
-        if ((moves[i].move & 0xFFF) == chosen) return moves[i].move;
-    return MoveNone;
+    return legal_move_of(chosen);
 }
 
 bool OpeningBook::unchanged() const {
@@ -187,7 +200,7 @@ void OpeningBook::give_up(const std::string &why) {
     close();
 }
 
-Move book_move_for_go(const Position &root, SearchHost &host) {
+Move book_move_for_go(const Position &root, SearchHost &host, const Move *search_moves) {
     if (!get_option_bool("OwnBook")) return MoveNone;
     std::string name = get_option_string("Book File");
     Book.notice.clear();
@@ -195,7 +208,7 @@ Move book_move_for_go(const Position &root, SearchHost &host) {
         Book.close();
         Book.open(name);
     }
-    Move m = Book.get_move(root);
+    Move m = Book.get_move(root, search_moves);
     if (!Book.notice.empty()) host.print_line("info string " + Book.notice);
     return m;
 }

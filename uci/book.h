@@ -43,7 +43,10 @@ struct OpeningBook {
     void close();
     bool is_open() const;
     std::string name() const;
-    Move get_move(const Position &pos);
+    // A weighted random choice among the position's records; with a list
+    // of moves (ended by MoveNone, empty meaning all), among the records
+    // of listed moves only.
+    Move get_move(const Position &pos, const Move *only = nullptr);
     int find_key(uint64_t key);
     BookEntry read_entry(int index);
     uint64_t read_integer(int bytes);
@@ -59,5 +62,6 @@ extern OpeningBook Book;
 Key book_key(const Position &pos);
 // The driver's first step of a normal "go": re-opens the book named by
 // "Book File" if needed and returns a book move, or MoveNone. A notice
-// of the book goes to host as an "info string".
-Move book_move_for_go(const Position &root, SearchHost &host);
+// of the book goes to host as an "info string". With "searchmoves" the
+// move is one of them or none.
+Move book_move_for_go(const Position &root, SearchHost &host, const Move *search_moves = nullptr);

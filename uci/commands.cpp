@@ -43,7 +43,31 @@ bool is_listed(Move m, const MoveListEntry *list, int count) {
     return false;
 }
 
+// Set by a "position" whose FEN was rejected: the position held is then
+// not the one the GUI sent, and no move of it may go out as an answer.
+bool PositionRejected = false;
+
+const char *const RejectedNotice =
+    "info string no position to search: the last position command's FEN was rejected";
+
+// "go" without a position: "bestmove 0000" at once, or when "stop" or
+// "ponderhit" ends the wait of "go infinite" or "go ponder".
+bool answer_without_position(const GoParameters &go, SearchHost &host) {
+    host.print_line(RejectedNotice);
+    bool waits = go.ponder || (go.infinite && go.move_time == 0);
+    if (waits && host.wait_for_stop_or_ponderhit()) return false;
+    host.print_line("bestmove 0000");
+    return true;
+}
+
 }  // namespace
+
+void reset_root_position() {
+    set_from_fen(RootPosition, StartFen);
+    PositionRejected = false;
+}
+
+bool root_position_rejected() { return PositionRejected; }
 
 Move move_from_uci(const Position &pos, const std::string &token) {
     if (token.size() < 4 || !is_square_text(token, 0) || !is_square_text(token, 2)) return MoveNone;
@@ -76,7 +100,7 @@ Move legal_move_from_uci(const Position &pos, const std::string &token) {
 void handle_position(LineTokenizer &tokens) {
     std::string t = tokens.next_token();
     if (t == "startpos")
-        set_from_fen(RootPosition, StartFen);
+        reset_root_position();
     else if (t == "fen") {
         std::string fen;
         while (!tokens.at_end()) {
@@ -84,10 +108,12 @@ void handle_position(LineTokenizer &tokens) {
             if (t == "moves") break;
             fen += t + " ";
         }
-        // A rejected FEN keeps the old position; moves meant for the new
-        // one must not be played on it.
-        if (!set_from_fen(RootPosition, fen, get_option_bool("UCI_Chess960"))) return;
+        // A rejected FEN keeps the old position, marked as rejected.
+        PositionRejected = !set_from_fen(RootPosition, fen, get_option_bool("UCI_Chess960"));
     }
+    // Moves meant for a rejected position are not played on the old one,
+    // neither after the FEN nor after "position foo moves ...".
+    if (PositionRejected) return;
     if (!tokens.at_end() && t != "moves") t = tokens.next_token();
     if (t != "moves") return;
 
@@ -158,5 +184,6 @@ void parse_go(const Position &pos, LineTokenizer &tokens, GoParameters &go) {
 bool handle_go(LineTokenizer &tokens, SearchHost &host) {
     GoParameters go;
     parse_go(RootPosition, tokens, go);
+    if (PositionRejected) return answer_without_position(go, host);
     return run_search(RootPosition, go, host) != SearchResult::QuitRequested;
 }

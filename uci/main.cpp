@@ -1,3 +1,7 @@
+#include <alloca.h>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -6,9 +10,31 @@
 #include "platform/console.h"
 #include "search/thread.h"
 #include "uci/bench.h"
+#include "uci/commands.h"
+#include "uci/options.h"
 #include "uci/uci.h"
 
+namespace {
+
+// Under an address-space limit the tables and the helper threads could
+// take every byte and leave the stack no room to grow when the search
+// goes deep (a deep search uses a few hundred kilobytes): the stack is
+// grown to this before anything else is allocated.
+constexpr size_t ClaimedStackBytes = size_t(2) << 20;
+
+__attribute__((noinline)) void claim_stack() {
+    size_t bytes = ClaimedStackBytes;
+    rlimit limit;
+    if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        bytes = std::min<size_t>(bytes, size_t(limit.rlim_cur) / 2);
+    volatile char *block = static_cast<volatile char *>(alloca(bytes));
+    for (size_t i = 0; i < bytes; i += 4096) block[i] = 0;
+}
+
+}  // namespace
+
 int main(int argc, char *argv[]) {
+    claim_stack();
     // Protocol lines go straight to the file descriptors; no stream may
     // hold back a byte the GUI or the input polling should see.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -19,6 +45,7 @@ int main(int argc, char *argv[]) {
 
     init_engine_tables();
     init_threads();
+    limit_threads_option(available_search_threads());
     warm_up_random();
 
     if (argc > 1 && std::strcmp(argv[1], "bench") == 0) {
@@ -32,7 +59,7 @@ int main(int argc, char *argv[]) {
     }
 
     print_line(engine_name() + ".  UCI chess engine by Zelbrand.");
-    set_from_fen(RootPosition, StartFen);
+    reset_root_position();
 
     std::string line;
     for (;;) {

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/console.h"
+#include "search/thread.h"
 
 namespace {
 
@@ -159,6 +160,12 @@ void apply_machine_defaults(int processors) {
     set_default("Minimum Split Depth", c > 4 ? "6" : "4");
 }
 
+void limit_threads_option(int available) {
+    UciOption *o = find_mutable("Threads");
+    if (parse_int(o->default_value) > available) o->default_value = std::to_string(available);
+    if (parse_int(o->current_value) > available) o->current_value = std::to_string(available);
+}
+
 std::string uci_options_text() {
     std::string text;
     for (const UciOption &o : OptionTable) {
@@ -194,6 +201,14 @@ void handle_setoption(LineTokenizer &tokens) {
         name += " " + token;
     }
     set_option_value(name, tokens.rest_of_line());
+    // Threads the system would not start cannot be had.
+    int available = available_search_threads();
+    int threads = get_option_clamped("Threads");
+    if (same_name(name, "Threads") && threads > available)
+        print_line("info string Threads " + std::to_string(threads) + ": only " +
+                   std::to_string(available) + " search " +
+                   (available == 1 ? "thread" : "threads") + " could be started, using " +
+                   std::to_string(available));
 }
 
 const UciOption *find_option(const std::string &name) { return find_mutable(name); }

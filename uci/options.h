@@ -23,6 +23,9 @@ void init_uci_options();
 // Sets the defaults that depend on the processor count (normally the
 // machine's; tests pass their own).
 void apply_machine_defaults(int processors);
+// Lowers the default and the value of "Threads" to the threads that
+// could be started when they are above (the range stays 1 to 8).
+void limit_threads_option(int available);
 std::string uci_options_text();  // one "option name ..." line per option
 void print_uci_options();
 void handle_setoption(LineTokenizer &tokens);

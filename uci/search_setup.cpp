@@ -93,7 +93,7 @@ EvalWeights eval_weights_from_options() {
 SearchResult run_search(Position &pos, const SearchLimits &limits, SearchHost &host) {
     // The book answers a normal "go" at once (a mate search is no such).
     if (!limits.infinite && !limits.ponder && limits.mate <= 0 && get_option_bool("OwnBook")) {
-        Move m = book_move_for_go(pos, host);
+        Move m = book_move_for_go(pos, host, limits.search_moves);
         if (m != MoveNone) {
             host.print_line("bestmove " + move_to_uci(m));
             return SearchResult::Done;

@@ -105,7 +105,7 @@ bool handle_command(const std::string &line, SearchHost &host) {
     } else if (command == "ucinewgame") {
         tt_clear();
         init_piece_square_tables(get_option_clamped("Randomness"));
-        set_from_fen(RootPosition, StartFen);
+        reset_root_position();
     } else if (command == "isready")
         print_line("readyok");
     else if (command == "position")

@@ -104,6 +104,14 @@ const FenError FenErrors[] = {
     {"4k3/8/8/8/8/8/8/4K2/9 w - -", 19, "ninth rank"},
     {"9/4k3/8/8/8/8/8/4K3 w - -", 0, "a single digit overflows"},
     {"QQQQQQQQ/QQQQQQQQ/Q7/8/8/8/8/k6K w - -", 18, "seventeenth queen"},
+    // The board is eight ranks of eight squares: a short rank or a missing
+    // one is an error at the "/" or the space that cuts it off.
+    {"4k3/8/8/8/8/8/4K3 w - -", -1, "seven ranks"},
+    {"4k3/8/8/8/8/8/8/4K w - -", -1, "rank 1 short"},
+    {"4k/8/8/8/8/8/8/4K3 w - -", 2, "rank 8 short"},
+    {"4k3/8/8/7/8/8/8/4K3 w - -", 9, "a middle rank short"},
+    {"4k3//8/8/8/8/8/8/4K3 w - -", 4, "an empty rank"},
+    {" w - -", 0, "no board at all"},
     {"4k3/8/8/8/8/8/8/8 w - -", -1, "no white king"},
     {"4k3/8/8/8/8/8/8/3KK3 w - -", -1, "two white kings"},
     {"4k3/4k3/8/8/8/8/8/4K3 w - -", -1, "two black kings"},
@@ -150,8 +158,6 @@ TEST_F(PositionTest, ReachableExtremesAreAccepted) {
         "4k3/8/8/8/8/8/PPPPPPP1/Q2QK3 w - -",
         // The side to move may be in check.
         "4k3/8/8/8/8/8/8/4K2r w - -",
-        // Short ranks are allowed; the rest of the rank stays empty.
-        "4k/8/8/8/8/8/8/4K w - -",
     };
     for (const char *fen : fens) {
         Position pos;

@@ -1,5 +1,13 @@
 #include "eval/material.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "core/benchmark_positions.h"
 #include "eval/endgame.h"
 #include "eval_test_support.h"
 
@@ -209,5 +217,55 @@ TEST(MaterialEntry, BitCount8) {
     EXPECT_EQ(BitCount8[0xFF], 8);
     EXPECT_EQ(BitCount8[0xA5], 4);
 }
+
+#ifndef VORPELT_SANITIZED
+// The address space is capped a little above what the process uses, so
+// the pawn tables of new thread slots cannot have their 512 KB: each
+// slot's tables come out smaller (at worst the reserve in the program
+// image), say so, and evaluate exactly as the full tables of slot 0.
+TEST(EvalTables, MemoryThatCannotBeHadGivesSmallerTables) {
+    init_eval_tables(1);
+    std::vector<Position> positions;
+    std::vector<Value> want;
+    for (const char *fen : BenchmarkPositions) {
+        positions.push_back(position_from(fen));
+        EvalState st;
+        want.push_back(evaluate(positions.back(), st, 0));
+    }
+    std::ifstream statm("/proc/self/statm");
+    unsigned long long pages = 0;
+    ASSERT_TRUE(statm >> pages);
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit capped = saved;
+    capped.rlim_cur = rlim_t(pages * uint64_t(sysconf(_SC_PAGESIZE)) + (uint64_t(64) << 10));
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+    init_eval_tables(ThreadSlots);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+
+    std::istringstream lines(out);
+    int smaller = 0;
+    const std::string pawn =
+        "info string Failed to allocate 524288 bytes for pawn hash table, using ";
+    const std::string material =
+        "info string Failed to allocate 40960 bytes for material hash table, using ";
+    for (std::string line; std::getline(lines, line);) {
+        bool is_pawn = line.compare(0, pawn.size(), pawn) == 0;
+        ASSERT_TRUE(is_pawn || line.compare(0, material.size(), material) == 0) << line;
+        smaller += is_pawn;
+        EXPECT_EQ(line.substr(line.size() - 6), " bytes") << line;
+    }
+    EXPECT_GE(smaller, 1);
+    for (int slot = 1; slot < ThreadSlots; slot++)
+        for (int pass = 0; pass < 2; pass++)
+            for (size_t i = 0; i < positions.size(); i++) {
+                EvalState st;
+                EXPECT_EQ(evaluate(positions[i], st, slot), want[i]) << slot << " " << i;
+            }
+    init_eval_tables(1);
+}
+#endif
 
 }  // namespace

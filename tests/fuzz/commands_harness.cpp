@@ -3,7 +3,9 @@
 // through a host that watches them. Every command leaves a consistent
 // root position; every "go" that does not end in "quit" answers with
 // exactly one "bestmove", and every move the search names (best move,
-// ponder move, principal variations) is legal where it stands.
+// ponder move, principal variations) is legal where it stands. After a
+// rejected FEN there is no position to search: the answer is then
+// "bestmove 0000" and nothing else.
 //
 // The harness is a GUI that keeps the engine cheap: it sends "stop" once
 // a search has a few thousand nodes, adds "nodes" to every "go", caps the
@@ -20,6 +22,7 @@
 #include "platform/console.h"
 #include "search/search.h"
 #include "uci/book.h"
+#include "uci/commands.h"
 #include "uci/console_host.h"
 #include "uci/options.h"
 #include "uci/tokenizer.h"
@@ -57,9 +60,10 @@ std::vector<std::string> tokens_of(const std::string &line) {
 // and dropped.
 class WatchingHost : public SearchHost {
 public:
-    void begin_search(const Position &root, const std::string &line) {
+    void begin_search(const Position &root, bool rejected, const std::string &line) {
         std::lock_guard<std::mutex> guard(lock_);
         root_ = root;
+        rejected_ = rejected;
         command_ = line;
         answers_ = 0;
     }
@@ -85,6 +89,9 @@ public:
         if (words[0] == "bestmove") {
             answers_++;
             check_answer(line, words);
+        } else if (words[0] == "info" && rejected_) {
+            if (words.size() > 1 && words[1] != "string")
+                fail("search output without a position", line);
         } else if (words[0] == "info") {
             for (size_t i = 1; i < words.size(); i++)
                 if (words[i] == "pv") {
@@ -107,6 +114,10 @@ private:
     void check_answer(const std::string &line, const std::vector<std::string> &words) {
         if (answers_ > 1) fail("second bestmove", line);
         if (words.size() < 2) fail("bestmove without a move", line);
+        if (rejected_) {
+            if (words.size() != 2 || words[1] != "0000") fail("a move without a position", line);
+            return;
+        }
         Position pos = root_;
         Move best = legal_move_named(pos, words[1]);
         if (best == MoveNone) {
@@ -133,6 +144,7 @@ private:
 
     std::mutex lock_;
     Position root_{};
+    bool rejected_ = false;
     std::string command_;
     int answers_ = 0;
 };
@@ -217,7 +229,7 @@ void fuzz_commands(const uint8_t *data, size_t size) {
             if (++searches > MaxSearches) continue;
             rein_in_options();
             line = limited_go(line);
-            Watcher.begin_search(RootPosition, line);
+            Watcher.begin_search(RootPosition, root_position_rejected(), line);
         }
         bool go_on = handle_command(line, Watcher);
         if (!is_consistent(RootPosition))

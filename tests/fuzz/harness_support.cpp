@@ -13,6 +13,7 @@
 #include "search/thread.h"
 #include "search/tt.h"
 #include "uci/book.h"
+#include "uci/commands.h"
 #include "uci/options.h"
 #include "uci/search_log.h"
 #include "uci/search_setup.h"
@@ -46,7 +47,7 @@ void reset_engine_state() {
     set_eval_weights(eval_weights_from_options(), White);
     Chess960Mode = false;
     reset_castling_tables();
-    set_from_fen(RootPosition, StartFen);
+    reset_root_position();
     Book.close();
     close_search_log();
 }

@@ -525,6 +525,51 @@ TEST_F(ParallelSearch, ManyShortSearchesStoppedAtRandom) {
     EXPECT_LE(stats.most_split_points_of_a_thread, MaxActiveSplitPoints);
 }
 
+// A helper the system will not start: it is reported, the search does
+// with the threads started before it, "Threads" above that gets those,
+// and stopping the threads ends only the ones that run.
+TEST_F(ParallelSearch, HelpersThatCannotStartLeaveTheOthersSearching) {
+    struct Case {
+        int first_failing;
+        const char *notice;
+    } cases[] = {
+        {3,
+         "info string Failed to start search thread 4 (Resource temporarily unavailable), "
+         "searching with at most 3 threads\n"},
+        {1,
+         "info string Failed to start search thread 2 (Resource temporarily unavailable), "
+         "searching with at most 1 thread\n"},
+        {7,
+         "info string Failed to start search thread 8 (Resource temporarily unavailable), "
+         "searching with at most 7 threads\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.first_failing);
+        stop_threads();
+        fail_helper_starts_from(c.first_failing);
+        testing::internal::CaptureStdout();
+        init_threads();
+        std::string out = testing::internal::GetCapturedStdout();
+        fail_helper_starts_from(0);
+        EXPECT_EQ(out, c.notice);
+        EXPECT_EQ(available_search_threads(), c.first_failing);
+        for (int t = 1; t < MaxThreads; t++)
+            EXPECT_EQ(Pool.Threads[t].running.load(), t < c.first_failing) << t;
+        use_threads(8);
+        Position pos = position_from(BenchmarkPositions[1]);
+        EXPECT_TRUE(legal_move_text(pos, best_move_text(think_lines(pos, depth_limit(9)))));
+        EXPECT_EQ(Pool.ActiveThreads.load(), c.first_failing);
+        for (int t = c.first_failing; t < MaxThreads; t++) EXPECT_EQ(thread_nodes(t), 0u) << t;
+    }
+    stop_threads();
+    init_threads();
+    EXPECT_EQ(available_search_threads(), MaxThreads);
+    use_threads(8);
+    Position pos = position_from(BenchmarkPositions[3]);
+    EXPECT_TRUE(legal_move_text(pos, best_move_text(think_lines(pos, depth_limit(8)))));
+    EXPECT_EQ(Pool.ActiveThreads.load(), MaxThreads);
+}
+
 // Runs last in its process when run alone; the threads are started
 // again afterwards for any test that follows.
 TEST_F(ParallelSearch, StopThreadsEndsEveryHelper) {

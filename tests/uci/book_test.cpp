@@ -16,6 +16,7 @@
 #include "movegen/movegen.h"
 #include "support/fen.h"
 #include "support/test_init.h"
+#include "uci/engine_process.h"
 #include "uci/options.h"
 #include "uci/polyglot_random.h"
 
@@ -475,6 +476,45 @@ TEST_F(BookForGoTest, MissingFileIsRetried) {
     EXPECT_EQ(book_move_for_go(start, host), MoveNone);
     write_book("later.bin", {{StartPositionKey, book_move(C2, C4), 1}});
     EXPECT_EQ(book_move_for_go(start, host), encode_move(C2, C4));
+}
+
+// "go ... searchmoves": the book answers only with a listed move, chosen
+// among the listed ones by their weights; with none of them in the book
+// (or only at weight 0) the search answers from the listed moves.
+TEST_F(BookFileTest, SearchMovesLimitTheBookMove) {
+    write_book("book.bin", {{StartPositionKey, book_move(E2, E4), 1},
+                            {StartPositionKey, book_move(D2, D4), 3},
+                            {StartPositionKey, book_move(B1, C3), 2},
+                            {StartPositionKey, book_move(G1, F3), 0}});
+    struct Case {
+        const char *search_moves;
+        std::vector<std::string> answers;
+    };
+    const Case cases[] = {
+        {"", {"e2e4", "d2d4", "b1c3"}},
+        {" searchmoves a2a3", {"a2a3"}},
+        {" searchmoves a2a3 e2e4", {"e2e4"}},
+        {" searchmoves e2e4 b1c3", {"e2e4", "b1c3"}},
+        {" searchmoves g1f3 h2h3", {"g1f3", "h2h3"}},
+    };
+    EngineProcess engine;
+    ASSERT_TRUE(start_engine(engine, {}, dir));
+    // One thread: the suite runs clock tests beside this one.
+    send_line(engine, "setoption name Threads value 1");
+    send_line(engine, "position startpos");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.search_moves);
+        for (int i = 0; i < 8; ++i) {
+            send_line(engine, std::string("go wtime 1000 btime 1000") + c.search_moves);
+            std::vector<std::string> seen;
+            ASSERT_TRUE(wait_for_line(engine, "bestmove", &seen));
+            std::string best = seen.back().substr(9, 4);
+            EXPECT_NE(std::find(c.answers.begin(), c.answers.end(), best), c.answers.end())
+                << seen.back();
+        }
+    }
+    send_line(engine, "quit");
+    EXPECT_EQ(wait_exit(engine), 0);
 }
 
 // ---------------------------------------------------------------------------

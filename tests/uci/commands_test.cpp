@@ -46,7 +46,7 @@ class Commands : public ::testing::Test {
 protected:
     void SetUp() override {
         init_test_tables();
-        set_from_fen(RootPosition, StartFen);
+        reset_root_position();
     }
 };
 
@@ -176,6 +176,42 @@ TEST_F(Commands, PositionWithoutANewPositionKeepsTheOldOne) {
         set_from_fen(RootPosition, previous);
         position_command(c.command);
         expect_same_position(RootPosition, position_from(c.fen));
+    }
+}
+
+// A rejected FEN marks the position until a valid one arrives; an illegal
+// move token is no rejection (the moves before it stand), and neither
+// "position" without a position nor moves after it lift the mark.
+TEST_F(Commands, RejectedFenMarksThePositionUntilAValidOne) {
+    const char *previous = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
+    struct Step {
+        const char *command;
+        bool rejected;
+    } steps[] = {
+        {"position fen 4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - - 0 1", true},
+        {"position", true},
+        {"position foo moves e2e4", true},
+        {"position moves e2e4", true},
+        {"position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", false},
+        {"position fen 4k3/8/8/8/8/8/4K3 w - - moves e2e4", true},
+        {"position startpos", false},
+        {"position fen", true},
+        {"position startpos moves e2e4 e7e5 zz99", false},
+        {"position fen hello world moves e2e4", true},
+        {"ucinewgame", false},
+    };
+    set_from_fen(RootPosition, previous);
+    Position held = RootPosition;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.command);
+        testing::internal::CaptureStdout();
+        SilentHost host;
+        handle_command(step.command, host);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(root_position_rejected(), step.rejected);
+        // While marked, the position held is the last one accepted.
+        if (step.rejected) expect_same_position(RootPosition, held);
+        held = RootPosition;
     }
 }
 

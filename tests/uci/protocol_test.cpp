@@ -9,6 +9,8 @@
 
 #include "engine_process.h"
 #include "option_lines.h"
+#include "support/fen.h"
+#include "support/legal_moves.h"
 
 namespace {
 
@@ -227,6 +229,67 @@ TEST(Protocol, FenErrorsAreReportedAndChangeNothing) {
         EXPECT_EQ(got[1],
                   lines_starting(answers("position startpos moves e2e4\nkey\n"), "key: ")[0]);
     }
+}
+
+// After a rejected FEN the engine holds no position the GUI meant: every
+// kind of "go" answers "bestmove 0000" once, with a notice, at once or
+// when "stop" or "ponderhit" ends its wait, until a valid position comes.
+TEST(Protocol, NoMoveAfterARejectedPosition) {
+    const std::string notice =
+        "info string no position to search: the last position command's FEN was rejected";
+    struct Case {
+        const char *rejected;  // the "position" command, after "position startpos moves e2e4"
+        const char *fen_error;
+    } rejections[] = {
+        {"position fen 4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - - 0 1", "Error in FEN at character 28"},
+        {"position fen 4k3/8/8/8/8/8/4K3 w - - moves e2e3", "Error in FEN at character 17"},
+        {"position fen hello", "Error in FEN at character 0"},
+        // Moves after no position are not played on the old one.
+        {"position fen hello\nposition foo moves e7e5", "Error in FEN at character 0"},
+    };
+    const char *const searches[] = {
+        "go depth 3",
+        "go wtime 1000 btime 1000",
+        "go movetime 100",
+        "go nodes 5000 searchmoves e7e5",
+        "go mate 2",
+        "go ponder\nponderhit",
+        "go ponder wtime 1000 btime 1000\nstop",
+        "go infinite\nisready\nstop",
+    };
+    const Position AfterE4E5 =
+        position_from("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
+    for (const Case &c : rejections) {
+        std::string rejected = c.rejected;
+        for (size_t at; (at = rejected.find("\\n")) != std::string::npos;)
+            rejected.replace(at, 2, "\n");
+        for (const char *search : searches) {
+            SCOPED_TRACE(rejected + " / " + search);
+            Lines got = answers("position startpos moves e2e4\n" + rejected + "\n" + search +
+                                "\nd\nposition startpos moves e2e4 e7e5\ngo depth 1\n");
+            ASSERT_GE(got.size(), 4u);
+            EXPECT_EQ(got[0], c.fen_error);
+            EXPECT_EQ(got[1], notice);
+            if (std::string(search).find("isready") != std::string::npos) {
+                EXPECT_EQ(got[2], "readyok");
+                got.erase(got.begin() + 2);
+            }
+            EXPECT_EQ(got[2], "bestmove 0000");
+            // "d" still shows the position held, the last one accepted.
+            EXPECT_NE(got[3].find("+---+"), std::string::npos) << got[3];
+            Lines best = lines_starting(got, "bestmove");
+            ASSERT_EQ(best.size(), 2u);
+            // A valid position is searched again.
+            std::istringstream words(best[1]);
+            std::string word, move;
+            words >> word >> move;
+            EXPECT_NE(legal_move_named(AfterE4E5, move), MoveNone) << best[1];
+            EXPECT_EQ(lines_starting(got, notice).size(), 1u);
+        }
+    }
+    // "quit" in the wait of "go infinite" ends the program without an answer.
+    Lines got = answers("position fen hello\ngo infinite\nquit\n");
+    EXPECT_EQ(lines_starting(got, "bestmove").size(), 0u);
 }
 
 TEST(Protocol, DisplayShowsThePositionReached) {

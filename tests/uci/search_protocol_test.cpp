@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/notation.h"
@@ -629,6 +630,63 @@ TEST(SearchProtocol, HashThatCannotBeHadFallsBack) {
     send_line(engine, "quit");
     EXPECT_EQ(wait_exit(engine), 0);
     EXPECT_EQ(engine.errors, "");
+}
+#endif
+
+#ifndef VORPELT_SANITIZED
+// Address space limited to 60 MB: not every helper's stack can be had.
+// The engine still answers "uci", says which thread failed, offers and
+// uses only the threads it has (and says so when asked for more), and
+// searches. With 20 MB it runs on one thread.
+TEST(SearchProtocol, ThreadsThatCannotBeHadAreReported) {
+    for (unsigned long long kb : {60000ull, 20000ull}) {
+        SCOPED_TRACE(kb);
+        EngineProcess engine;
+        engine.address_space_limit = kb << 10;
+        ASSERT_TRUE(start_engine(engine));
+        send_line(engine, "uci");
+        Lines seen;
+        ASSERT_TRUE(wait_for_line(engine, "uciok", &seen));
+        const std::string failed = "info string Failed to start search thread ";
+        ASSERT_EQ(count_starting(seen, failed), 1);
+        int threads = 0;
+        for (const std::string &line : seen) {
+            if (starts_with(line, failed)) {
+                threads = std::stoi(word_after(line, "most"));
+                EXPECT_EQ(std::stoi(line.substr(failed.size())), threads + 1) << line;
+            }
+        }
+        ASSERT_GE(threads, 1);
+        ASSERT_LT(threads, 8);
+        if (kb == 20000) {
+            EXPECT_EQ(threads, 1);
+        }
+        // The default: the processors, at most 7, and no more than there are.
+        int processors = std::max(1, int(std::thread::hardware_concurrency()));
+        int default_threads = std::min({processors, 7, threads});
+        EXPECT_EQ(count_starting(seen, "option name Threads type spin default " +
+                                           std::to_string(default_threads) + " min 1 max 8"),
+                  1);
+
+        send_line(engine, "setoption name Threads value 8");
+        send_line(engine, "setoption name OwnBook value false");
+        send_line(engine, "isready");
+        seen.clear();
+        ASSERT_TRUE(wait_for_line(engine, "readyok", &seen));
+        std::string n = std::to_string(threads);
+        EXPECT_EQ(seen.front(), "info string Threads 8: only " + n + " search thread" +
+                                    (threads == 1 ? "" : "s") + " could be started, using " + n);
+        send_line(engine, "position startpos");
+        send_line(engine, "go depth 8");
+        seen.clear();
+        ASSERT_TRUE(wait_for_line(engine, "bestmove", &seen));
+        EXPECT_TRUE(legal_in("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                             word_after(seen.back(), "bestmove")))
+            << seen.back();
+        send_line(engine, "quit");
+        EXPECT_EQ(wait_exit(engine), 0);
+        EXPECT_EQ(engine.errors, "");
+    }
 }
 #endif
 
