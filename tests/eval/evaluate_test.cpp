@@ -251,8 +251,10 @@ TEST_F(SearchWeights, KingDangerAndMateThreat) {
 
     // With the check bonuses at their initial values: the contact check
     // counts twice (White to move) and the mate threat adds 3: 30 units.
-    QueenContactCheckBonus = 3, QueenCheckBonus = 2, RookCheckBonus = 1;
-    BishopCheckBonus = 1, KnightCheckBonus = 1, DiscoveredCheckBonus = 3, MateThreatBonus = 3;
+    EvalParams.QueenContactCheckBonus = 3, EvalParams.QueenCheckBonus = 2,
+    EvalParams.RookCheckBonus = 1;
+    EvalParams.BishopCheckBonus = 1, EvalParams.KnightCheckBonus = 1,
+    EvalParams.DiscoveredCheckBonus = 3, EvalParams.MateThreatBonus = 3;
     st = state_for_term(pos);
     evaluate_king_safety(pos, pos.king_square[Black], Black, st);
     EXPECT_EQ(st.mg_score, -128 + 360 * 272 / 256);

@@ -51,9 +51,10 @@ protected:
             // ... and the initial check bonuses on top, so that every
             // king-danger term is live. Chess960 turns on the corner
             // bishop term.
-            QueenContactCheckBonus = 3, QueenCheckBonus = 2, RookCheckBonus = 1;
-            BishopCheckBonus = 1, KnightCheckBonus = 1, DiscoveredCheckBonus = 3,
-            MateThreatBonus = 3;
+            EvalParams.QueenContactCheckBonus = 3, EvalParams.QueenCheckBonus = 2,
+            EvalParams.RookCheckBonus = 1;
+            EvalParams.BishopCheckBonus = 1, EvalParams.KnightCheckBonus = 1,
+            EvalParams.DiscoveredCheckBonus = 3, EvalParams.MateThreatBonus = 3;
             Chess960Mode = true;
         }
     }
