@@ -42,10 +42,10 @@ struct EvalWeights {
     int king_safety_x_intercept = 0;
     int king_safety_max_slope = 30;
     int king_safety_max_value = 500;
-    // Taken as they are.
-    int queen_contact_check_bonus = 0, queen_check_bonus = 0, rook_check_bonus = 0,
-        bishop_check_bonus = 0, knight_check_bonus = 0, discovered_check_bonus = 0,
-        mate_threat_bonus = 0;
+    // Attack units, taken as they are.
+    int queen_contact_check_bonus = 3, queen_check_bonus = 2, rook_check_bonus = 1,
+        bishop_check_bonus = 1, knight_check_bonus = 1, discovered_check_bonus = 3,
+        mate_threat_bonus = 3;
 };
 
 // Option value v on internal scale w: w * floor(v * 256 / 100) / 256.

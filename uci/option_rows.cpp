@@ -5,6 +5,7 @@
 namespace {
 
 using SP = SearchParameters;
+using EW = EvalWeights;
 constexpr bool Pv = true, NonPv = false;
 
 // To add an option: append a row at the end (the "uci" block's order is
@@ -52,6 +53,17 @@ constexpr OptionRow Rows[] = {
     // On, the root's moves after the first go one to a thread; off, the
     // root searches them one after another and only nodes below it split.
     check("Share Root Moves", true, false, field(&SP::ShareRootMoves)),
+    // King-safety attack units for each safe check the attacker has (a
+    // queen's contact check and a discovered check count twice when the
+    // attacker is to move) and for a mate threat. At 0 they add nothing,
+    // as in the classic evaluation.
+    spin("Queen Contact Check Bonus", 3, 0, 0, 10, field(&EW::queen_contact_check_bonus)),
+    spin("Queen Check Bonus", 2, 0, 0, 10, field(&EW::queen_check_bonus)),
+    spin("Rook Check Bonus", 1, 0, 0, 10, field(&EW::rook_check_bonus)),
+    spin("Bishop Check Bonus", 1, 0, 0, 10, field(&EW::bishop_check_bonus)),
+    spin("Knight Check Bonus", 1, 0, 0, 10, field(&EW::knight_check_bonus)),
+    spin("Discovered Check Bonus", 3, 0, 0, 10, field(&EW::discovered_check_bonus)),
+    spin("Mate Threat Bonus", 3, 0, 0, 10, field(&EW::mate_threat_bonus)),
     // New rows go here, after the last one.
 };
 

@@ -64,15 +64,6 @@ EvalWeights eval_weights_from_options() {
     w.king_safety_x_intercept = get_option_clamped("King Safety X Intercept");
     w.king_safety_max_slope = get_option_clamped("King Safety Max Slope");
     w.king_safety_max_value = get_option_clamped("King Safety Max Value");
-    // No option carries these names, so from the first search on they
-    // read as 0.
-    w.queen_contact_check_bonus = get_option_int("Queen Contact Check Bonus");
-    w.queen_check_bonus = get_option_int("Queen Check Bonus");
-    w.rook_check_bonus = get_option_int("Rook Check Bonus");
-    w.bishop_check_bonus = get_option_int("Bishop Check Bonus");
-    w.knight_check_bonus = get_option_int("Knight Check Bonus");
-    w.discovered_check_bonus = get_option_int("Discovered Check Bonus");
-    w.mate_threat_bonus = get_option_int("Mate Threat Bonus");
     for (const OptionRow &row : added_option_rows())
         store_option_row(row, option_row_value(row), w);
     return w;

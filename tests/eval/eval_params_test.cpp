@@ -46,7 +46,7 @@ TEST_F(EvalWeightTables, InitialValuesApplyBeforeAnySearch) {
     for (int i = 0; i < 100; i++) EXPECT_EQ(EvalParams.KingDangerTable[i], 0) << i;
 }
 
-TEST_F(EvalWeightTables, DefaultsGiveTheInternalScalesAndZeroCheckBonuses) {
+TEST_F(EvalWeightTables, DefaultsGiveTheInternalScalesAndTheCheckBonuses) {
     set_eval_weights(EvalWeights{}, White);
     EXPECT_EQ(EvalParams.MobilityWeightMg, 256);
     EXPECT_EQ(EvalParams.MobilityWeightEg, 256);
@@ -57,14 +57,22 @@ TEST_F(EvalWeightTables, DefaultsGiveTheInternalScalesAndZeroCheckBonuses) {
     EXPECT_EQ(EvalParams.KingSafetyWeight[White], 272);
     EXPECT_EQ(EvalParams.KingSafetyWeight[Black], 272);
     EXPECT_EQ(EvalParams.SpaceWeight, 48);
-    // No option carries the check-bonus names.
+    // The check bonuses as they are: the initial values.
+    EXPECT_EQ(EvalParams.QueenContactCheckBonus, 3);
+    EXPECT_EQ(EvalParams.QueenCheckBonus, 2);
+    EXPECT_EQ(EvalParams.RookCheckBonus, 1);
+    EXPECT_EQ(EvalParams.BishopCheckBonus, 1);
+    EXPECT_EQ(EvalParams.KnightCheckBonus, 1);
+    EXPECT_EQ(EvalParams.DiscoveredCheckBonus, 3);
+    EXPECT_EQ(EvalParams.MateThreatBonus, 3);
+    EvalWeights none;
+    none.queen_contact_check_bonus = 0, none.queen_check_bonus = 0, none.rook_check_bonus = 0;
+    none.bishop_check_bonus = 0, none.knight_check_bonus = 0, none.discovered_check_bonus = 0;
+    none.mate_threat_bonus = 7;
+    set_eval_weights(none, White);
     EXPECT_EQ(EvalParams.QueenContactCheckBonus, 0);
-    EXPECT_EQ(EvalParams.QueenCheckBonus, 0);
-    EXPECT_EQ(EvalParams.RookCheckBonus, 0);
-    EXPECT_EQ(EvalParams.BishopCheckBonus, 0);
-    EXPECT_EQ(EvalParams.KnightCheckBonus, 0);
     EXPECT_EQ(EvalParams.DiscoveredCheckBonus, 0);
-    EXPECT_EQ(EvalParams.MateThreatBonus, 0);
+    EXPECT_EQ(EvalParams.MateThreatBonus, 7);
 }
 
 TEST_F(EvalWeightTables, CowardiceWeighsTheRootSideAndAggressivenessTheOther) {

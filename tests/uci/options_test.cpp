@@ -201,6 +201,11 @@ TEST_F(Options, AddedOptionRowsAreConsistent) {
     for (const OptionRow &row : added_option_rows()) {
         SCOPED_TRACE(row.name);
         EXPECT_TRUE(row.type == OptionSpin || row.type == OptionCheck);
+        const OptionField &f = row.target;
+        EXPECT_EQ(int(f.search_int != nullptr) + int(f.search_bool != nullptr) +
+                      int(f.search_by_node_kind != nullptr) + int(f.eval_int != nullptr),
+                  1)
+            << "a row fills one field";
         EXPECT_LE(row.min, row.default_value);
         EXPECT_LE(row.default_value, row.max);
         EXPECT_LE(row.min, row.classic_value);
@@ -239,4 +244,28 @@ TEST(Readme, ListsEveryAddedOptionWithItsValues) {
         for (const std::string &line : lines) found = found || line.rfind(want, 0) == 0;
         EXPECT_TRUE(found) << "README.md has no line starting " << want;
     }
+}
+
+// The check bonuses come after the options that came before them, in
+// this order, with their ranges.
+TEST_F(Options, CheckBonusOptionsFollowTheEarlierOnes) {
+    const std::vector<std::string> want = {
+        "option name Queen Contact Check Bonus type spin default 3 min 0 max 10",
+        "option name Queen Check Bonus type spin default 2 min 0 max 10",
+        "option name Rook Check Bonus type spin default 1 min 0 max 10",
+        "option name Bishop Check Bonus type spin default 1 min 0 max 10",
+        "option name Knight Check Bonus type spin default 1 min 0 max 10",
+        "option name Discovered Check Bonus type spin default 3 min 0 max 10",
+        "option name Mate Threat Bonus type spin default 3 min 0 max 10",
+    };
+    const std::vector<std::string> lines = split_lines(uci_options_text());
+    size_t share_root = 0, first = 0;
+    for (size_t i = 0; i < lines.size(); i++) {
+        if (lines[i] == "option name Share Root Moves type check default true") share_root = i;
+        if (lines[i] == want[0]) first = i;
+    }
+    ASSERT_GT(share_root, 0u);
+    ASSERT_GT(first, share_root);
+    ASSERT_LE(first + want.size(), lines.size());
+    for (size_t i = 0; i < want.size(); i++) EXPECT_EQ(lines[first + i], want[i]);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "eval/evaluate.h"
+#include "support/fen.h"
 #include "support/saved_eval_weights.h"
 #include "support/test_init.h"
 #include "uci/option_rows.h"
@@ -196,6 +198,69 @@ TEST_F(SearchSetup, ClassicSearchExtendsNothingAndHasNoMargins) {
     EXPECT_EQ(p.FutilityMargin2, 0);
     EXPECT_FALSE(p.SplitPointFutility);
     EXPECT_FALSE(p.ShareRootMoves);
+}
+
+// Each check bonus option reaches the evaluation's weight of that name,
+// as it is.
+TEST_F(SearchSetup, CheckBonusOptionsReachTheEvaluation) {
+    const struct {
+        const char *option;
+        int EvalParameters::*weight;
+        int default_value;
+    } cases[] = {
+        {"Queen Contact Check Bonus", &EvalParameters::QueenContactCheckBonus, 3},
+        {"Queen Check Bonus", &EvalParameters::QueenCheckBonus, 2},
+        {"Rook Check Bonus", &EvalParameters::RookCheckBonus, 1},
+        {"Bishop Check Bonus", &EvalParameters::BishopCheckBonus, 1},
+        {"Knight Check Bonus", &EvalParameters::KnightCheckBonus, 1},
+        {"Discovered Check Bonus", &EvalParameters::DiscoveredCheckBonus, 3},
+        {"Mate Threat Bonus", &EvalParameters::MateThreatBonus, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.option);
+        set_eval_weights(eval_weights_from_options(), White);
+        EXPECT_EQ(EvalParams.*c.weight, c.default_value);
+        for (const char *value : {"7", "0", "11"}) {
+            ScopedOption set(c.option, value);
+            set_eval_weights(eval_weights_from_options(), White);
+            EXPECT_EQ(EvalParams.*c.weight, std::min(parse_int(value), 10)) << value;
+        }
+    }
+}
+
+// Black to move, White's queen h5 and bishop d3 on the castled king: a
+// safe contact check on h7 that also mates. The futility margin is the
+// king danger of the side to move; 21 attack units before the bonuses
+// (table 0.4 * units^2 from 0, weight 272 / 256).
+TEST_F(SearchSetup, CheckBonusesChangeTheKingDanger) {
+    const Position pos = position_from("5rk1/5pp1/8/7Q/8/3B4/8/R5K1 b - -");
+    const struct {
+        const char *contact, *mate;
+        int margin;
+    } cases[] = {
+        {"3", "3", 309},    // the defaults: 27 units, 291
+        {"0", "0", 187},    // the classic settings: 21 units, 176
+        {"3", "0", 244},    // 24 units, 230
+        {"0", "10", 408},   // 31 units, 384
+        {"10", "10", 708},  // 41 units: past the slope limit at 38, 577 + 3 * 30
+    };
+    for (const auto &c : cases) {
+        ScopedOption contact("Queen Contact Check Bonus", c.contact);
+        ScopedOption mate("Mate Threat Bonus", c.mate);
+        set_eval_weights(eval_weights_from_options(), pos.side_to_move);
+        EvalState st;
+        evaluate(pos, st, 0);
+        EXPECT_EQ(st.futility_margin, c.margin) << c.contact << ", " << c.mate;
+    }
+    std::vector<std::unique_ptr<ScopedOption>> saved;
+    for (const OptionRow &row : added_option_rows())
+        saved.push_back(
+            std::make_unique<ScopedOption>(row.name, find_option(row.name)->current_value));
+    set_classic_search_options();
+    set_eval_weights(eval_weights_from_options(), pos.side_to_move);
+    EvalState st;
+    evaluate(pos, st, 0);
+    EXPECT_EQ(st.futility_margin, 187);
 }
 
 TEST_F(SearchSetup, KingSafetyCurveByName) {
