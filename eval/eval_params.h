@@ -4,14 +4,25 @@
 
 #include "core/types.h"
 
-extern int MobilityWeightMg, MobilityWeightEg;
-extern int PawnStructureWeightMg, PawnStructureWeightEg;
-extern int PassedPawnWeightMg, PassedPawnWeightEg;
-extern int KingSafetyWeight[2];
-extern int SpaceWeight;
-extern int QueenContactCheckBonus, QueenCheckBonus, RookCheckBonus, BishopCheckBonus,
-    KnightCheckBonus, DiscoveredCheckBonus, MateThreatBonus;
-extern int KingDangerTable[100];
+// The weights in the evaluation's own units, converted from EvalWeights
+// at each search start and read by every evaluation of every thread.
+// The initial values apply before the first search (the "eval" command
+// relies on it): no king-danger penalty, no space term.
+struct EvalParameters {
+    int MobilityWeightMg = 256, MobilityWeightEg = 256;
+    int PawnStructureWeightMg = 256, PawnStructureWeightEg = 256;
+    int PassedPawnWeightMg = 256, PassedPawnWeightEg = 256;
+    int KingSafetyWeight[2] = {256, 256};
+    int SpaceWeight = 0;
+    // Attack units, taken as they are.
+    int QueenContactCheckBonus = 3, QueenCheckBonus = 2, RookCheckBonus = 1, BishopCheckBonus = 1,
+        KnightCheckBonus = 1, DiscoveredCheckBonus = 3, MateThreatBonus = 3;
+    // Attack units -> penalty, before the king-safety weight.
+    int KingDangerTable[100] = {};
+};
+
+// The weights of the current (or last) search.
+extern EvalParameters EvalParams;
 
 // Any other curve name leaves the table's earlier entries in place.
 enum KingSafetyCurve { QuadraticCurve, LinearCurve, UnknownCurve };
@@ -31,14 +42,14 @@ struct EvalWeights {
     int king_safety_x_intercept = 0;
     int king_safety_max_slope = 30;
     int king_safety_max_value = 500;
-    // Taken as they are.
-    int queen_contact_check_bonus = 0, queen_check_bonus = 0, rook_check_bonus = 0,
-        bishop_check_bonus = 0, knight_check_bonus = 0, discovered_check_bonus = 0,
-        mate_threat_bonus = 0;
+    // Attack units, taken as they are.
+    int queen_contact_check_bonus = 3, queen_check_bonus = 2, rook_check_bonus = 1,
+        bishop_check_bonus = 1, knight_check_bonus = 1, discovered_check_bonus = 3,
+        mate_threat_bonus = 3;
 };
 
 // Option value v on internal scale w: w * floor(v * 256 / 100) / 256.
 int convert_weight(int option_value, int internal_scale);
-// Sets every weight above and rebuilds KingDangerTable; us is the root
-// side to move.
+// Converts w into EvalParams (king-danger table included); us is the
+// root side to move.
 void set_eval_weights(const EvalWeights &w, Color root_side_to_move);

@@ -289,8 +289,8 @@ Value evaluate_position(const Position &pos, EvalState &st, int thread_slot) {
 
     PawnEntry *pe = pawn_table(thread_slot)->get_entry(pos);
     st.pawns = pe;
-    st.mg_score += pe->mg_value * PawnStructureWeightMg / 256;
-    st.eg_score += pe->eg_value * PawnStructureWeightEg / 256;
+    st.mg_score += pe->mg_value * EvalParams.PawnStructureWeightMg / 256;
+    st.eg_score += pe->eg_value * EvalParams.PawnStructureWeightEg / 256;
 
     // The zone a side attacks: the squares around the enemy king,
     // extended by one rank towards the attacker.
@@ -322,13 +322,15 @@ Value evaluate_position(const Position &pos, EvalState &st, int thread_slot) {
             st.mg_score += pe->kingside_storm[White] - pe->queenside_storm[Black];
 
         if (me->space_weight > 0) {
-            st.mg_score += space_count<White>(pos, st) * me->space_weight * SpaceWeight / 256;
-            st.mg_score -= space_count<Black>(pos, st) * me->space_weight * SpaceWeight / 256;
+            st.mg_score +=
+                space_count<White>(pos, st) * me->space_weight * EvalParams.SpaceWeight / 256;
+            st.mg_score -=
+                space_count<Black>(pos, st) * me->space_weight * EvalParams.SpaceWeight / 256;
         }
     }
 
-    st.mg_score += st.mg_mobility * MobilityWeightMg / 256;
-    st.eg_score += st.eg_mobility * MobilityWeightEg / 256;
+    st.mg_score += st.mg_mobility * EvalParams.MobilityWeightMg / 256;
+    st.eg_score += st.eg_mobility * EvalParams.MobilityWeightEg / 256;
 
     if (phase < 128) scale_opposite_bishops(pos, st, f);
 

@@ -94,7 +94,7 @@ void evaluate_king_safety(const Position &pos, Square k, Color us, EvalState &st
         Bitboard others = theirs[Pawn] | theirs[Knight] | theirs[Bishop] | theirs[Rook];
         contact &= others;
         if (contact) {
-            units += sente * QueenContactCheckBonus * bit_count_max15(contact);
+            units += sente * EvalParams.QueenContactCheckBonus * bit_count_max15(contact);
             if (!in_check(pos)) find_mate_threat(pos, k, us, contact, others, st);
         }
     }
@@ -102,28 +102,28 @@ void evaluate_king_safety(const Position &pos, Square k, Color us, EvalState &st
     // Checks from a distance on squares we do not guard.
     Bitboard safe = ~pos.pieces_by_color[them] & ~ours[0];
     Bitboard occ = occupied(pos);
-    if (QueenCheckBonus > 0 || RookCheckBonus > 0) {
+    if (EvalParams.QueenCheckBonus > 0 || EvalParams.RookCheckBonus > 0) {
         Bitboard b = rook_attacks(k, occ) & safe;
-        units += QueenCheckBonus * bit_count_max15(b & theirs[Queen]) +
-                 RookCheckBonus * bit_count_max15(b & theirs[Rook]);
+        units += EvalParams.QueenCheckBonus * bit_count_max15(b & theirs[Queen]) +
+                 EvalParams.RookCheckBonus * bit_count_max15(b & theirs[Rook]);
     }
-    if (QueenCheckBonus > 0 || BishopCheckBonus > 0) {
+    if (EvalParams.QueenCheckBonus > 0 || EvalParams.BishopCheckBonus > 0) {
         Bitboard b = bishop_attacks(k, occ) & safe;
-        units += QueenCheckBonus * bit_count_max15(b & theirs[Queen]) +
-                 BishopCheckBonus * bit_count_max15(b & theirs[Bishop]);
+        units += EvalParams.QueenCheckBonus * bit_count_max15(b & theirs[Queen]) +
+                 EvalParams.BishopCheckBonus * bit_count_max15(b & theirs[Bishop]);
     }
-    if (KnightCheckBonus > 0)
-        units +=
-            KnightCheckBonus * bit_count_max15(StepAttacks[WhiteKnight][k] & safe & theirs[Knight]);
+    if (EvalParams.KnightCheckBonus > 0)
+        units += EvalParams.KnightCheckBonus *
+                 bit_count_max15(StepAttacks[WhiteKnight][k] & safe & theirs[Knight]);
 
-    if (DiscoveredCheckBonus != 0)
-        units += DiscoveredCheckBonus * sente *
+    if (EvalParams.DiscoveredCheckBonus != 0)
+        units += EvalParams.DiscoveredCheckBonus * sente *
                  bit_count(find_discovery_candidates(pos, them) & ~pos.pieces_by_type[Pawn]);
 
-    if (st.mate_threat[them] != MoveNone) units += MateThreatBonus;
+    if (st.mate_threat[them] != MoveNone) units += EvalParams.MateThreatBonus;
 
     units = units < 0 ? 0 : units > 99 ? 99 : units;
-    int v = KingDangerTable[units] * KingSafetyWeight[us] / 256;
+    int v = EvalParams.KingDangerTable[units] * EvalParams.KingSafetyWeight[us] / 256;
     st.mg_score -= s * v;
     if (us == pos.side_to_move) st.futility_margin += v;
 }

@@ -87,8 +87,8 @@ void evaluate_passers_of(const Position &pos, EvalState &st, RunawayRace &race) 
                 eb -= eb / 4;
         }
 
-        st.mg_score += Sign[Us] * PassedPawnWeightMg * mb / 256;
-        st.eg_score += Sign[Us] * PassedPawnWeightEg * eb / 256;
+        st.mg_score += Sign[Us] * EvalParams.PassedPawnWeightMg * mb / 256;
+        st.eg_score += Sign[Us] * EvalParams.PassedPawnWeightEg * eb / 256;
     }
 }
 

@@ -3,7 +3,8 @@
 // to the search or the evaluation.
 //
 // Usage: bench-signature [depth] [--classic] [--check FILE]
-// --classic searches with every extension and futility margin at 0.
+// --classic searches with the classic settings (every added option at its
+// classic value).
 // With --check the total is compared with the "default N" (or
 // "classic N") line of FILE, at depth 12; a difference makes the exit
 // status 1.

@@ -5,7 +5,8 @@
 #
 # Usage: tools/search_bench.sh [engine] [movetime-ms] [depth] [NAME=VALUE ...]
 # Every NAME=VALUE after the depth is set as an option; the word classic
-# stands for every extension and futility margin at 0.
+# stands for the classic settings, every added option at its classic
+# value (the rows of uci/option_rows.cpp).
 set -euo pipefail
 
 ENGINE=${1:-build/vorpelt}
@@ -20,6 +21,11 @@ for arg in "$@"; do
             SETTINGS+=("$e (PV nodes)=0" "$e (non-PV nodes)=0")
         done
         SETTINGS+=("Futility Margin 0=0" "Futility Margin 1=0" "Futility Margin 2=0")
+        SETTINGS+=("Futility Pruning (Split Points)=false" "Share Root Moves=false")
+        for b in "Queen Contact Check" "Queen Check" "Rook Check" "Bishop Check" \
+            "Knight Check" "Discovered Check" "Mate Threat"; do
+            SETTINGS+=("$b Bonus=0")
+        done
     else
         SETTINGS+=("$arg")
     fi

@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "search/thread.h"
+#include "uci/option_rows.h"
 
 namespace {
 
@@ -12,24 +13,6 @@ namespace {
 std::vector<UciOption> OptionTable;
 
 const char *const TypeWords[] = {"spin", "combo", "check", "string", "button"};
-
-// Extensions in half-plies for PV and non-PV nodes (the search caps
-// their sum at 2) and the futility margins in centipawns. With all of
-// them at 0 the search is the classic one, which extends only the
-// captures of PV nodes that do not lose material. The defaults were
-// chosen in self-play matches at 10 s + 0.1 s against those settings;
-// margins other than 0 gained nothing there.
-struct ExtensionOption {
-    const char *name;
-    int pv, non_pv;
-};
-constexpr ExtensionOption ExtensionOptions[] = {{"Check Extension", 2, 1},
-                                                {"Single Reply Extension", 2, 1},
-                                                {"Pawn Push to 7th Extension", 1, 1},
-                                                {"Passed Pawn Extension", 1, 0},
-                                                {"Pawn Endgame Extension", 2, 2},
-                                                {"Mate Threat Extension", 2, 2}};
-constexpr int FutilityMarginDefaults[3] = {0, 0, 0};
 
 void add_spin(const std::string &name, int value, int min, int max) {
     std::string text = std::to_string(value);
@@ -134,18 +117,13 @@ void init_uci_options() {
     add_check("UCI_ShowCurrLine", false);
     add_check("UCI_Chess960", false);
 
-    for (const ExtensionOption &e : ExtensionOptions) {
-        add_spin(std::string(e.name) + " (PV nodes)", e.pv, 0, 2);
-        add_spin(std::string(e.name) + " (non-PV nodes)", e.non_pv, 0, 2);
+    // The options added to the classic set, one row each.
+    for (const OptionRow &row : added_option_rows()) {
+        if (row.type == OptionCheck)
+            add_check(row.name, row.default_value != 0);
+        else
+            add_spin(row.name, row.default_value, row.min, row.max);
     }
-    for (int i = 0; i < 3; i++)
-        add_spin("Futility Margin " + std::to_string(i), FutilityMarginDefaults[i], 0, 1000);
-    // Off, a split point prunes quiet moves by their count only. On, it
-    // searched fewer nodes to a depth but won no games: a knob to test.
-    add_check("Futility Pruning (Split Points)", false);
-    // On, the root's moves after the first go one to a thread; off, the
-    // root searches them one after another and only nodes below it split.
-    add_check("Share Root Moves", true);
 
     unsigned processors = std::thread::hardware_concurrency();
     apply_machine_defaults(processors == 0 ? 1 : int(processors));
@@ -247,11 +225,6 @@ void set_option_value(const std::string &name, const std::string &value) {
 }
 
 void set_classic_search_options() {
-    for (const ExtensionOption &e : ExtensionOptions) {
-        set_option_value(std::string(e.name) + " (PV nodes)", "0");
-        set_option_value(std::string(e.name) + " (non-PV nodes)", "0");
-    }
-    for (int i = 0; i < 3; i++) set_option_value("Futility Margin " + std::to_string(i), "0");
-    set_option_value("Futility Pruning (Split Points)", "false");
-    set_option_value("Share Root Moves", "false");
+    for (const OptionRow &row : added_option_rows())
+        set_option_value(row.name, option_row_text(row, row.classic_value));
 }

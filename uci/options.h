@@ -1,5 +1,6 @@
-// The UCI option table: 57 options in a fixed order, stored as text and
-// read by name at defined moments (mostly at every "go"). A name missing
+// The UCI option table: the classic options, then the added ones of
+// uci/option_rows.h, in a fixed order, stored as text and read by name
+// at defined moments (mostly at every "go"). A name missing
 // from the table reads as 0, false or "".
 #pragma once
 
@@ -39,5 +40,5 @@ bool get_option_bool(const std::string &name);
 std::string get_option_string(const std::string &name);
 // Stores the value without the white space around it.
 void set_option_value(const std::string &name, const std::string &value);
-// Every extension and futility margin at 0: the classic search.
+// Every added option at its classic value: the classic search.
 void set_classic_search_options();

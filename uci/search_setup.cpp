@@ -7,16 +7,11 @@
 #include "search/thread.h"
 #include "search/tt.h"
 #include "uci/book.h"
+#include "uci/option_rows.h"
 #include "uci/options.h"
 #include "uci/search_log.h"
 
 namespace {
-
-// An extension amount for both node kinds, in half-plies.
-void read_extension(Depth (&ext)[2], const std::string &name) {
-    ext[1] = get_option_clamped(name + " (PV nodes)");
-    ext[0] = get_option_clamped(name + " (non-PV nodes)");
-}
 
 KingSafetyCurve curve_named(const std::string &name) {
     if (name == "Quadratic") return QuadraticCurve;
@@ -34,23 +29,12 @@ std::string table_size_text() {
 
 SearchParameters search_parameters_from_options() {
     SearchParameters p;
-    read_extension(p.CheckExtension, "Check Extension");
-    read_extension(p.SingleReplyExtension, "Single Reply Extension");
-    read_extension(p.PawnPushTo7thExtension, "Pawn Push to 7th Extension");
-    read_extension(p.PassedPawnExtension, "Passed Pawn Extension");
-    read_extension(p.PawnEndgameExtension, "Pawn Endgame Extension");
-    read_extension(p.MateThreatExtension, "Mate Threat Extension");
     p.FullDepthMoves[1] = get_option_clamped("Full Depth Moves (PV nodes)") + 1;
     p.FullDepthMoves[0] = get_option_clamped("Full Depth Moves (non-PV nodes)") + 1;
     p.ThreatDepth = get_option_clamped("Threat Depth") * OnePly;
     p.SelectiveDepth = get_option_clamped("Selective Plies") * OnePly;
     p.UseQSearchFutility = get_option_bool("Futility Pruning (Quiescence Search)");
     p.UseMainFutility = get_option_bool("Futility Pruning (Main Search)");
-    p.SplitPointFutility = get_option_bool("Futility Pruning (Split Points)");
-    p.ShareRootMoves = get_option_bool("Share Root Moves");
-    p.FutilityMargin0 = centipawns_to_value(get_option_clamped("Futility Margin 0"));
-    p.FutilityMargin1 = centipawns_to_value(get_option_clamped("Futility Margin 1"));
-    p.FutilityMargin2 = centipawns_to_value(get_option_clamped("Futility Margin 2"));
     p.RazorDepth = get_option_clamped("Maximum Razoring Depth") * OnePly + OnePly;
     p.RazorMargin = centipawns_to_value(get_option_clamped("Razoring Margin"));
     p.RazorMarginShallow = p.RazorMargin / 4;
@@ -59,6 +43,8 @@ SearchParameters search_parameters_from_options() {
     p.MultiPV = std::max(1, get_option_clamped("MultiPV"));
     p.ShowCurrentLine = get_option_bool("UCI_ShowCurrLine");
     p.PonderingEnabled = get_option_bool("Ponder");
+    for (const OptionRow &row : added_option_rows())
+        store_option_row(row, option_row_value(row), p);
     return p;
 }
 
@@ -78,15 +64,8 @@ EvalWeights eval_weights_from_options() {
     w.king_safety_x_intercept = get_option_clamped("King Safety X Intercept");
     w.king_safety_max_slope = get_option_clamped("King Safety Max Slope");
     w.king_safety_max_value = get_option_clamped("King Safety Max Value");
-    // No option carries these names, so from the first search on they
-    // read as 0.
-    w.queen_contact_check_bonus = get_option_int("Queen Contact Check Bonus");
-    w.queen_check_bonus = get_option_int("Queen Check Bonus");
-    w.rook_check_bonus = get_option_int("Rook Check Bonus");
-    w.bishop_check_bonus = get_option_int("Bishop Check Bonus");
-    w.knight_check_bonus = get_option_int("Knight Check Bonus");
-    w.discovered_check_bonus = get_option_int("Discovered Check Bonus");
-    w.mate_threat_bonus = get_option_int("Mate Threat Bonus");
+    for (const OptionRow &row : added_option_rows())
+        store_option_row(row, option_row_value(row), w);
     return w;
 }
 

@@ -31,40 +31,48 @@ TEST(WeightConversion, Examples) {
 }
 
 TEST_F(EvalWeightTables, InitialValuesApplyBeforeAnySearch) {
-    EXPECT_EQ(MobilityWeightMg, 256);
-    EXPECT_EQ(PassedPawnWeightEg, 256);
-    EXPECT_EQ(KingSafetyWeight[White], 256);
-    EXPECT_EQ(KingSafetyWeight[Black], 256);
-    EXPECT_EQ(SpaceWeight, 0);
-    EXPECT_EQ(QueenContactCheckBonus, 3);
-    EXPECT_EQ(QueenCheckBonus, 2);
-    EXPECT_EQ(RookCheckBonus, 1);
-    EXPECT_EQ(BishopCheckBonus, 1);
-    EXPECT_EQ(KnightCheckBonus, 1);
-    EXPECT_EQ(DiscoveredCheckBonus, 3);
-    EXPECT_EQ(MateThreatBonus, 3);
-    for (int i = 0; i < 100; i++) EXPECT_EQ(KingDangerTable[i], 0) << i;
+    EXPECT_EQ(EvalParams.MobilityWeightMg, 256);
+    EXPECT_EQ(EvalParams.PassedPawnWeightEg, 256);
+    EXPECT_EQ(EvalParams.KingSafetyWeight[White], 256);
+    EXPECT_EQ(EvalParams.KingSafetyWeight[Black], 256);
+    EXPECT_EQ(EvalParams.SpaceWeight, 0);
+    EXPECT_EQ(EvalParams.QueenContactCheckBonus, 3);
+    EXPECT_EQ(EvalParams.QueenCheckBonus, 2);
+    EXPECT_EQ(EvalParams.RookCheckBonus, 1);
+    EXPECT_EQ(EvalParams.BishopCheckBonus, 1);
+    EXPECT_EQ(EvalParams.KnightCheckBonus, 1);
+    EXPECT_EQ(EvalParams.DiscoveredCheckBonus, 3);
+    EXPECT_EQ(EvalParams.MateThreatBonus, 3);
+    for (int i = 0; i < 100; i++) EXPECT_EQ(EvalParams.KingDangerTable[i], 0) << i;
 }
 
-TEST_F(EvalWeightTables, DefaultsGiveTheInternalScalesAndZeroCheckBonuses) {
+TEST_F(EvalWeightTables, DefaultsGiveTheInternalScalesAndTheCheckBonuses) {
     set_eval_weights(EvalWeights{}, White);
-    EXPECT_EQ(MobilityWeightMg, 256);
-    EXPECT_EQ(MobilityWeightEg, 256);
-    EXPECT_EQ(PawnStructureWeightMg, 256);
-    EXPECT_EQ(PawnStructureWeightEg, 256);
-    EXPECT_EQ(PassedPawnWeightMg, 256);
-    EXPECT_EQ(PassedPawnWeightEg, 256);
-    EXPECT_EQ(KingSafetyWeight[White], 272);
-    EXPECT_EQ(KingSafetyWeight[Black], 272);
-    EXPECT_EQ(SpaceWeight, 48);
-    // No option carries the check-bonus names.
-    EXPECT_EQ(QueenContactCheckBonus, 0);
-    EXPECT_EQ(QueenCheckBonus, 0);
-    EXPECT_EQ(RookCheckBonus, 0);
-    EXPECT_EQ(BishopCheckBonus, 0);
-    EXPECT_EQ(KnightCheckBonus, 0);
-    EXPECT_EQ(DiscoveredCheckBonus, 0);
-    EXPECT_EQ(MateThreatBonus, 0);
+    EXPECT_EQ(EvalParams.MobilityWeightMg, 256);
+    EXPECT_EQ(EvalParams.MobilityWeightEg, 256);
+    EXPECT_EQ(EvalParams.PawnStructureWeightMg, 256);
+    EXPECT_EQ(EvalParams.PawnStructureWeightEg, 256);
+    EXPECT_EQ(EvalParams.PassedPawnWeightMg, 256);
+    EXPECT_EQ(EvalParams.PassedPawnWeightEg, 256);
+    EXPECT_EQ(EvalParams.KingSafetyWeight[White], 272);
+    EXPECT_EQ(EvalParams.KingSafetyWeight[Black], 272);
+    EXPECT_EQ(EvalParams.SpaceWeight, 48);
+    // The check bonuses as they are: the initial values.
+    EXPECT_EQ(EvalParams.QueenContactCheckBonus, 3);
+    EXPECT_EQ(EvalParams.QueenCheckBonus, 2);
+    EXPECT_EQ(EvalParams.RookCheckBonus, 1);
+    EXPECT_EQ(EvalParams.BishopCheckBonus, 1);
+    EXPECT_EQ(EvalParams.KnightCheckBonus, 1);
+    EXPECT_EQ(EvalParams.DiscoveredCheckBonus, 3);
+    EXPECT_EQ(EvalParams.MateThreatBonus, 3);
+    EvalWeights none;
+    none.queen_contact_check_bonus = 0, none.queen_check_bonus = 0, none.rook_check_bonus = 0;
+    none.bishop_check_bonus = 0, none.knight_check_bonus = 0, none.discovered_check_bonus = 0;
+    none.mate_threat_bonus = 7;
+    set_eval_weights(none, White);
+    EXPECT_EQ(EvalParams.QueenContactCheckBonus, 0);
+    EXPECT_EQ(EvalParams.DiscoveredCheckBonus, 0);
+    EXPECT_EQ(EvalParams.MateThreatBonus, 7);
 }
 
 TEST_F(EvalWeightTables, CowardiceWeighsTheRootSideAndAggressivenessTheOther) {
@@ -72,40 +80,42 @@ TEST_F(EvalWeightTables, CowardiceWeighsTheRootSideAndAggressivenessTheOther) {
     w.cowardice = 50;
     w.aggressiveness = 200;
     set_eval_weights(w, Black);
-    EXPECT_EQ(KingSafetyWeight[Black], 136);
-    EXPECT_EQ(KingSafetyWeight[White], 544);
+    EXPECT_EQ(EvalParams.KingSafetyWeight[Black], 136);
+    EXPECT_EQ(EvalParams.KingSafetyWeight[White], 544);
     set_eval_weights(w, White);
-    EXPECT_EQ(KingSafetyWeight[White], 136);
-    EXPECT_EQ(KingSafetyWeight[Black], 544);
+    EXPECT_EQ(EvalParams.KingSafetyWeight[White], 136);
+    EXPECT_EQ(EvalParams.KingSafetyWeight[Black], 544);
 }
 
 TEST_F(EvalWeightTables, DefaultKingDangerTable) {
     set_eval_weights(EvalWeights{}, White);
     const int start[] = {0, 0, 1, 3, 6, 10, 14, 19, 25, 32, 40};
-    for (int i = 0; i <= 10; i++) EXPECT_EQ(KingDangerTable[i], start[i]) << i;
-    for (int i = 0; i <= 38; i++) EXPECT_EQ(KingDangerTable[i], int(0.4 * i * i)) << i;
-    EXPECT_EQ(KingDangerTable[38], 577);
-    for (int i = 39; i <= 61; i++) EXPECT_EQ(KingDangerTable[i], 577 + 30 * (i - 38)) << i;
-    EXPECT_EQ(KingDangerTable[39], 607);
-    EXPECT_EQ(KingDangerTable[61], 1267);
-    for (int i = 62; i < 100; i++) EXPECT_EQ(KingDangerTable[i], 1280) << i;
+    for (int i = 0; i <= 10; i++) EXPECT_EQ(EvalParams.KingDangerTable[i], start[i]) << i;
+    for (int i = 0; i <= 38; i++) EXPECT_EQ(EvalParams.KingDangerTable[i], int(0.4 * i * i)) << i;
+    EXPECT_EQ(EvalParams.KingDangerTable[38], 577);
+    for (int i = 39; i <= 61; i++)
+        EXPECT_EQ(EvalParams.KingDangerTable[i], 577 + 30 * (i - 38)) << i;
+    EXPECT_EQ(EvalParams.KingDangerTable[39], 607);
+    EXPECT_EQ(EvalParams.KingDangerTable[61], 1267);
+    for (int i = 62; i < 100; i++) EXPECT_EQ(EvalParams.KingDangerTable[i], 1280) << i;
 }
 
 TEST_F(EvalWeightTables, XInterceptLeavesTheFirstEntriesZero) {
     EvalWeights w;
     w.king_safety_x_intercept = 20;
     set_eval_weights(w, White);
-    for (int i = 0; i < 20; i++) EXPECT_EQ(KingDangerTable[i], 0) << i;
-    EXPECT_EQ(KingDangerTable[21], 0);  // 0.4 * 1 truncates
-    EXPECT_EQ(KingDangerTable[22], 1);
-    EXPECT_EQ(KingDangerTable[30], 40);
+    for (int i = 0; i < 20; i++) EXPECT_EQ(EvalParams.KingDangerTable[i], 0) << i;
+    EXPECT_EQ(EvalParams.KingDangerTable[21], 0);  // 0.4 * 1 truncates
+    EXPECT_EQ(EvalParams.KingDangerTable[22], 1);
+    EXPECT_EQ(EvalParams.KingDangerTable[30], 40);
 }
 
 TEST_F(EvalWeightTables, LinearCurveIsLimitedToTheMaximumSlopeFromTheStart) {
     EvalWeights w;
     w.king_safety_curve = LinearCurve;
     set_eval_weights(w, White);
-    for (int i = 0; i < 100; i++) EXPECT_EQ(KingDangerTable[i], std::min(30 * i, 1280)) << i;
+    for (int i = 0; i < 100; i++)
+        EXPECT_EQ(EvalParams.KingDangerTable[i], std::min(30 * i, 1280)) << i;
 }
 
 TEST_F(EvalWeightTables, LinearCurveBelowTheSlopeLimit) {
@@ -113,19 +123,19 @@ TEST_F(EvalWeightTables, LinearCurveBelowTheSlopeLimit) {
     w.king_safety_curve = LinearCurve;
     w.king_safety_coefficient = 20;
     set_eval_weights(w, White);
-    EXPECT_EQ(KingDangerTable[1], 20);
-    EXPECT_EQ(KingDangerTable[10], 200);
-    EXPECT_EQ(KingDangerTable[64], 1280);
-    EXPECT_EQ(KingDangerTable[63], 1260);
+    EXPECT_EQ(EvalParams.KingDangerTable[1], 20);
+    EXPECT_EQ(EvalParams.KingDangerTable[10], 200);
+    EXPECT_EQ(EvalParams.KingDangerTable[64], 1280);
+    EXPECT_EQ(EvalParams.KingDangerTable[63], 1260);
 }
 
 TEST_F(EvalWeightTables, MaxValueCapsTheTable) {
     EvalWeights w;
     w.king_safety_max_value = 100;
     set_eval_weights(w, White);
-    EXPECT_EQ(KingDangerTable[20], 160);
-    EXPECT_EQ(KingDangerTable[26], 256);  // 270 capped
-    EXPECT_EQ(KingDangerTable[99], 256);
+    EXPECT_EQ(EvalParams.KingDangerTable[20], 160);
+    EXPECT_EQ(EvalParams.KingDangerTable[26], 256);  // 270 capped
+    EXPECT_EQ(EvalParams.KingDangerTable[99], 256);
 }
 
 TEST_F(EvalWeightTables, UnknownCurveKeepsThePreviousEntries) {
@@ -138,9 +148,9 @@ TEST_F(EvalWeightTables, UnknownCurveKeepsThePreviousEntries) {
     // from the first step above it (25 -> 32 at index 9 is 7, 32 -> 40
     // at 10 is 8, 40 -> 48 at 11 is 8 ... 0.4 * 13^2 = 67 - 57 = 10,
     // 14: 78 - 67 = 11 is the first steep step).
-    EXPECT_EQ(KingDangerTable[13], 67);
-    EXPECT_EQ(KingDangerTable[14], 77);
-    EXPECT_EQ(KingDangerTable[20], 137);
+    EXPECT_EQ(EvalParams.KingDangerTable[13], 67);
+    EXPECT_EQ(EvalParams.KingDangerTable[14], 77);
+    EXPECT_EQ(EvalParams.KingDangerTable[20], 137);
 }
 
 }  // namespace

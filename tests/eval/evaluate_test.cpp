@@ -241,6 +241,11 @@ const char *const MatingAttack = "5rk1/5pp1/8/7Q/8/3B4/8/R5K1 w - -";
 
 TEST_F(SearchWeights, KingDangerAndMateThreat) {
     Position pos = position_from(MatingAttack);
+    // The classic check bonuses, all 0.
+    EvalParams.QueenContactCheckBonus = 0, EvalParams.QueenCheckBonus = 0;
+    EvalParams.RookCheckBonus = 0, EvalParams.BishopCheckBonus = 0;
+    EvalParams.KnightCheckBonus = 0, EvalParams.DiscoveredCheckBonus = 0;
+    EvalParams.MateThreatBonus = 0;
     EvalState st = state_for_term(pos);
     evaluate_king_safety(pos, pos.king_square[Black], Black, st);
     // units = min(2 * 7 / 2, 25) + 3 * (4 near attacks + 2 undefended)
@@ -249,10 +254,12 @@ TEST_F(SearchWeights, KingDangerAndMateThreat) {
     EXPECT_EQ(st.mate_threat[White], encode_move(H5, H7));
     EXPECT_EQ(st.futility_margin, 0);  // not the side to move
 
-    // With the check bonuses at their initial values: the contact check
+    // With the check bonuses at their defaults: the contact check
     // counts twice (White to move) and the mate threat adds 3: 30 units.
-    QueenContactCheckBonus = 3, QueenCheckBonus = 2, RookCheckBonus = 1;
-    BishopCheckBonus = 1, KnightCheckBonus = 1, DiscoveredCheckBonus = 3, MateThreatBonus = 3;
+    EvalParams.QueenContactCheckBonus = 3, EvalParams.QueenCheckBonus = 2,
+    EvalParams.RookCheckBonus = 1;
+    EvalParams.BishopCheckBonus = 1, EvalParams.KnightCheckBonus = 1,
+    EvalParams.DiscoveredCheckBonus = 3, EvalParams.MateThreatBonus = 3;
     st = state_for_term(pos);
     evaluate_king_safety(pos, pos.king_square[Black], Black, st);
     EXPECT_EQ(st.mg_score, -128 + 360 * 272 / 256);
@@ -262,10 +269,12 @@ TEST_F(SearchWeights, FutilityMarginIsTheDangerOfTheSideToMove) {
     Position pos = position_from("5rk1/5pp1/8/7Q/8/3B4/8/R5K1 b - -");
     EvalState st = state_for_term(pos);
     evaluate_king_safety(pos, pos.king_square[Black], Black, st);
-    EXPECT_EQ(st.futility_margin, 187);
+    // 21 units as above, + 3 for the contact check (once: the attacker is
+    // not to move) + 3 for the mate threat: table 291, weight 272 -> 309.
+    EXPECT_EQ(st.futility_margin, 309);
     EvalState full;
     evaluate(pos, full, 0);
-    EXPECT_EQ(full.futility_margin, 187);
+    EXPECT_EQ(full.futility_margin, 309);
 }
 
 TEST_F(SearchWeights, NoDangerWithoutARealAttack) {

@@ -44,16 +44,20 @@ protected:
         init_test_tables();
         saved_.save();
         if (GetParam() >= 1) {
-            // Weights after a search start with the default options.
+            // Weights after a search start with the default options:
+            // every king-danger term is live.
             set_eval_weights(EvalWeights{}, Black);
         }
+        if (GetParam() == 1) {
+            // The classic check bonuses, all 0.
+            EvalWeights classic;
+            classic.queen_contact_check_bonus = classic.queen_check_bonus = 0;
+            classic.rook_check_bonus = classic.bishop_check_bonus = classic.knight_check_bonus = 0;
+            classic.discovered_check_bonus = classic.mate_threat_bonus = 0;
+            set_eval_weights(classic, Black);
+        }
         if (GetParam() == 2) {
-            // ... and the initial check bonuses on top, so that every
-            // king-danger term is live. Chess960 turns on the corner
-            // bishop term.
-            QueenContactCheckBonus = 3, QueenCheckBonus = 2, RookCheckBonus = 1;
-            BishopCheckBonus = 1, KnightCheckBonus = 1, DiscoveredCheckBonus = 3,
-            MateThreatBonus = 3;
+            // Chess960 turns on the corner bishop term.
             Chess960Mode = true;
         }
     }

@@ -1,14 +1,27 @@
-// The "uci" option block as a GUI must see it, written out by hand.
+// The "uci" option block as a GUI must see it: the classic options
+// written out by hand, then one line per added option's row.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "uci/option_rows.h"
+
+constexpr size_t ClassicOptionCount = 42;
+
+inline std::string expected_row_line(const OptionRow &row) {
+    std::string line = std::string("option name ") + row.name;
+    if (row.type == OptionCheck)
+        return line + " type check default " + option_row_text(row, row.default_value);
+    return line + " type spin default " + std::to_string(row.default_value) + " min " +
+           std::to_string(row.min) + " max " + std::to_string(row.max);
+}
+
 inline std::vector<std::string> expected_option_lines(int processors) {
     int c = processors > 8 ? 8 : processors;
     std::string threads = std::to_string(c > 7 ? 7 : c);
     std::string split_depth = c > 4 ? "6" : "4";
-    return {
+    std::vector<std::string> lines = {
         "option name Use Search Log type check default false",
         "option name Search Log Filename type string default SearchLog.txt",
         "option name Book File type string default book.bin",
@@ -52,23 +65,7 @@ inline std::vector<std::string> expected_option_lines(int processors) {
         "option name MultiPV type spin default 1 min 1 max 500",
         "option name UCI_ShowCurrLine type check default false",
         "option name UCI_Chess960 type check default false",
-        // The extensions and futility margins, after the 42 that came first.
-        "option name Check Extension (PV nodes) type spin default 2 min 0 max 2",
-        "option name Check Extension (non-PV nodes) type spin default 1 min 0 max 2",
-        "option name Single Reply Extension (PV nodes) type spin default 2 min 0 max 2",
-        "option name Single Reply Extension (non-PV nodes) type spin default 1 min 0 max 2",
-        "option name Pawn Push to 7th Extension (PV nodes) type spin default 1 min 0 max 2",
-        "option name Pawn Push to 7th Extension (non-PV nodes) type spin default 1 min 0 max 2",
-        "option name Passed Pawn Extension (PV nodes) type spin default 1 min 0 max 2",
-        "option name Passed Pawn Extension (non-PV nodes) type spin default 0 min 0 max 2",
-        "option name Pawn Endgame Extension (PV nodes) type spin default 2 min 0 max 2",
-        "option name Pawn Endgame Extension (non-PV nodes) type spin default 2 min 0 max 2",
-        "option name Mate Threat Extension (PV nodes) type spin default 2 min 0 max 2",
-        "option name Mate Threat Extension (non-PV nodes) type spin default 2 min 0 max 2",
-        "option name Futility Margin 0 type spin default 0 min 0 max 1000",
-        "option name Futility Margin 1 type spin default 0 min 0 max 1000",
-        "option name Futility Margin 2 type spin default 0 min 0 max 1000",
-        "option name Futility Pruning (Split Points) type check default false",
-        "option name Share Root Moves type check default true",
     };
+    for (const OptionRow &row : added_option_rows()) lines.push_back(expected_row_line(row));
+    return lines;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -41,8 +44,10 @@ TEST_F(Options, UciBlockMatchesTheTableForEveryProcessorCount) {
         apply_machine_defaults(processors);
         std::vector<std::string> got = split_lines(uci_options_text());
         std::vector<std::string> want = expected_option_lines(processors);
-        ASSERT_EQ(got.size(), 59u);
-        ASSERT_EQ(want.size(), 59u);
+        const size_t count =
+            ClassicOptionCount + size_t(added_option_rows().end() - added_option_rows().begin());
+        ASSERT_EQ(got.size(), count);
+        ASSERT_EQ(want.size(), count);
         for (size_t i = 0; i < want.size(); i++)
             EXPECT_EQ(got[i], want[i])
                 << "line " << i + 1 << " with " << processors << " processors";
@@ -180,4 +185,87 @@ TEST_F(Options, ClampedReadsStayInsideTheRange) {
         set_option_value(c.name, c.value);
         EXPECT_EQ(get_option_clamped(c.name), c.clamped) << c.name << " = " << c.value;
     }
+}
+
+// Every added option's row: a default and a classic value inside its
+// range, a name of its own, and "setoption" reaches it by that name.
+TEST_F(Options, AddedOptionRowsAreConsistent) {
+    // No two options share a name, whatever the case (a lookup would find
+    // the first one only).
+    std::set<std::string> names;
+    for (const std::string &line : split_lines(uci_options_text())) {
+        std::string name = line.substr(12, line.find(" type ") - 12);
+        for (char &c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(names.insert(name).second) << name << " twice";
+    }
+    for (const OptionRow &row : added_option_rows()) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(row.type == OptionSpin || row.type == OptionCheck);
+        const OptionField &f = row.target;
+        EXPECT_EQ(int(f.search_int != nullptr) + int(f.search_bool != nullptr) +
+                      int(f.search_by_node_kind != nullptr) + int(f.eval_int != nullptr),
+                  1)
+            << "a row fills one field";
+        EXPECT_LE(row.min, row.default_value);
+        EXPECT_LE(row.default_value, row.max);
+        EXPECT_LE(row.min, row.classic_value);
+        EXPECT_LE(row.classic_value, row.max);
+        const UciOption *o = find_option(row.name);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->name, row.name);
+        EXPECT_EQ(o->type, row.type);
+        EXPECT_EQ(option_row_value(row), row.default_value);
+        setoption("setoption name " + std::string(row.name) + " value " +
+                  option_row_text(row, row.max));
+        EXPECT_EQ(option_row_value(row), row.max);
+        set_option_value(row.name, std::to_string(row.max + 1));
+        EXPECT_EQ(option_row_value(row), row.type == OptionCheck ? 0 : row.max);
+        set_option_value(row.name, std::to_string(row.min - 1));
+        EXPECT_EQ(option_row_value(row), row.min);
+    }
+    // The first added option comes right after the classic ones.
+    std::vector<std::string> lines = split_lines(uci_options_text());
+    ASSERT_GT(lines.size(), ClassicOptionCount);
+    EXPECT_EQ(lines[ClassicOptionCount - 1], "option name UCI_Chess960 type check default false");
+}
+
+// The README's table of added options lists each row with its default
+// and its classic value: "| name | default | classic | ... |".
+TEST(Readme, ListsEveryAddedOptionWithItsValues) {
+    std::ifstream in(VORPELT_SOURCE_DIR "/README.md");
+    ASSERT_TRUE(in) << "README.md not found";
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (const OptionRow &row : added_option_rows()) {
+        std::string want = "| " + std::string(row.name) + " | " +
+                           option_row_text(row, row.default_value) + " | " +
+                           option_row_text(row, row.classic_value) + " |";
+        bool found = false;
+        for (const std::string &line : lines) found = found || line.rfind(want, 0) == 0;
+        EXPECT_TRUE(found) << "README.md has no line starting " << want;
+    }
+}
+
+// The check bonuses come after the options that came before them, in
+// this order, with their ranges.
+TEST_F(Options, CheckBonusOptionsFollowTheEarlierOnes) {
+    const std::vector<std::string> want = {
+        "option name Queen Contact Check Bonus type spin default 3 min 0 max 10",
+        "option name Queen Check Bonus type spin default 2 min 0 max 10",
+        "option name Rook Check Bonus type spin default 1 min 0 max 10",
+        "option name Bishop Check Bonus type spin default 1 min 0 max 10",
+        "option name Knight Check Bonus type spin default 1 min 0 max 10",
+        "option name Discovered Check Bonus type spin default 3 min 0 max 10",
+        "option name Mate Threat Bonus type spin default 3 min 0 max 10",
+    };
+    const std::vector<std::string> lines = split_lines(uci_options_text());
+    size_t share_root = 0, first = 0;
+    for (size_t i = 0; i < lines.size(); i++) {
+        if (lines[i] == "option name Share Root Moves type check default true") share_root = i;
+        if (lines[i] == want[0]) first = i;
+    }
+    ASSERT_GT(share_root, 0u);
+    ASSERT_GT(first, share_root);
+    ASSERT_LE(first + want.size(), lines.size());
+    for (size_t i = 0; i < want.size(); i++) EXPECT_EQ(lines[first + i], want[i]);
 }

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "eval/evaluate.h"
+#include "support/fen.h"
 #include "support/saved_eval_weights.h"
 #include "support/test_init.h"
+#include "uci/option_rows.h"
 #include "uci/options.h"
 
 namespace {
@@ -64,25 +67,11 @@ TEST_F(SearchSetup, ExtensionAndMarginOptions) {
 TEST_F(SearchSetup, DefaultOptionsGiveTheInitialSearchParameters) {
     ScopedOption split_depth("Minimum Split Depth", "4");  // the default on up to four cores
     const SearchParameters got = search_parameters_from_options(), want;
-    for (int k = 0; k < 2; k++) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(got.CheckExtension[k], want.CheckExtension[k]);
-        EXPECT_EQ(got.SingleReplyExtension[k], want.SingleReplyExtension[k]);
-        EXPECT_EQ(got.PawnPushTo7thExtension[k], want.PawnPushTo7thExtension[k]);
-        EXPECT_EQ(got.PassedPawnExtension[k], want.PassedPawnExtension[k]);
-        EXPECT_EQ(got.PawnEndgameExtension[k], want.PawnEndgameExtension[k]);
-        EXPECT_EQ(got.MateThreatExtension[k], want.MateThreatExtension[k]);
-        EXPECT_EQ(got.FullDepthMoves[k], want.FullDepthMoves[k]);
-    }
+    for (int k = 0; k < 2; k++) EXPECT_EQ(got.FullDepthMoves[k], want.FullDepthMoves[k]) << k;
     EXPECT_EQ(got.ThreatDepth, want.ThreatDepth);
     EXPECT_EQ(got.SelectiveDepth, want.SelectiveDepth);
     EXPECT_EQ(got.UseQSearchFutility, want.UseQSearchFutility);
     EXPECT_EQ(got.UseMainFutility, want.UseMainFutility);
-    EXPECT_EQ(got.SplitPointFutility, want.SplitPointFutility);
-    EXPECT_EQ(got.ShareRootMoves, want.ShareRootMoves);
-    EXPECT_EQ(got.FutilityMargin0, want.FutilityMargin0);
-    EXPECT_EQ(got.FutilityMargin1, want.FutilityMargin1);
-    EXPECT_EQ(got.FutilityMargin2, want.FutilityMargin2);
     EXPECT_EQ(got.RazorDepth, want.RazorDepth);
     EXPECT_EQ(got.RazorMargin, want.RazorMargin);
     EXPECT_EQ(got.RazorMarginShallow, want.RazorMarginShallow);
@@ -91,6 +80,27 @@ TEST_F(SearchSetup, DefaultOptionsGiveTheInitialSearchParameters) {
     EXPECT_EQ(got.MultiPV, want.MultiPV);
     EXPECT_EQ(got.ShowCurrentLine, want.ShowCurrentLine);
     EXPECT_EQ(got.PonderingEnabled, want.PonderingEnabled);
+}
+
+// Each added option's default gives its field's initial value, and a
+// value set on the option reaches the field, converted.
+TEST_F(SearchSetup, AddedOptionsFillTheirFields) {
+    const SearchParameters initial_params;
+    const EvalWeights initial_weights;
+    for (const OptionRow &row : added_option_rows()) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(
+            stored_option_row(row, search_parameters_from_options(), eval_weights_from_options()),
+            stored_option_row(row, initial_params, initial_weights));
+        for (int value : {row.min, row.max}) {
+            ScopedOption set(row.name, option_row_text(row, value));
+            const int want = row.unit == OptionUnit::Centipawns ? value * 256 / 100 : value;
+            EXPECT_EQ(stored_option_row(row, search_parameters_from_options(),
+                                        eval_weights_from_options()),
+                      want)
+                << value;
+        }
+    }
 }
 
 TEST_F(SearchSetup, DefaultOptionsGiveTheInitialEvalWeights) {
@@ -141,26 +151,37 @@ TEST_F(SearchSetup, OptionValuesReachTheParameters) {
     EXPECT_FALSE(p.ShareRootMoves);
 }
 
-// The classic settings: no extension but the PV captures', no margin, and
-// split points that prune quiet moves by their count only, and a root
-// that searches its moves one after another.
+// The classic settings: every added option at its classic value (no
+// extension but the PV captures', no margin, split points that prune
+// quiet moves by their count only, a root that searches its moves one
+// after another), the others untouched.
 TEST_F(SearchSetup, ClassicSettings) {
     std::vector<std::unique_ptr<ScopedOption>> saved;
-    for (const char *name :
-         {"Check Extension", "Single Reply Extension", "Pawn Push to 7th Extension",
-          "Passed Pawn Extension", "Pawn Endgame Extension", "Mate Threat Extension"})
-        for (const char *kind : {" (PV nodes)", " (non-PV nodes)"}) {
-            std::string option = std::string(name) + kind;
-            saved.push_back(
-                std::make_unique<ScopedOption>(option, find_option(option)->current_value));
-        }
-    for (const char *option : {"Futility Margin 0", "Futility Margin 1", "Futility Margin 2",
-                               "Futility Pruning (Split Points)", "Share Root Moves"})
-        saved.push_back(std::make_unique<ScopedOption>(option, find_option(option)->current_value));
     // What the classic settings undo, where the defaults do not show it.
-    for (const char *margin : {"Futility Margin 0", "Futility Margin 1", "Futility Margin 2"})
-        set_option_value(margin, "40");
-    set_option_value("Futility Pruning (Split Points)", "true");
+    for (const OptionRow &row : added_option_rows()) {
+        const int other = row.classic_value == row.max ? row.min : row.max;
+        saved.push_back(std::make_unique<ScopedOption>(row.name, option_row_text(row, other)));
+    }
+    set_classic_search_options();
+    const SearchParameters p = search_parameters_from_options();
+    const EvalWeights w = eval_weights_from_options();
+    for (const OptionRow &row : added_option_rows()) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(get_option_string(row.name), option_row_text(row, row.classic_value));
+        const int want =
+            row.unit == OptionUnit::Centipawns ? row.classic_value * 256 / 100 : row.classic_value;
+        EXPECT_EQ(stored_option_row(row, p, w), want);
+    }
+    EXPECT_TRUE(p.UseMainFutility);
+    EXPECT_EQ(p.FullDepthMoves[1], 15);
+}
+
+// The classic values in the search's terms, written out.
+TEST_F(SearchSetup, ClassicSearchExtendsNothingAndHasNoMargins) {
+    std::vector<std::unique_ptr<ScopedOption>> saved;
+    for (const OptionRow &row : added_option_rows())
+        saved.push_back(
+            std::make_unique<ScopedOption>(row.name, find_option(row.name)->current_value));
     set_classic_search_options();
     const SearchParameters p = search_parameters_from_options();
     for (int k = 0; k < 2; k++) {
@@ -175,9 +196,71 @@ TEST_F(SearchSetup, ClassicSettings) {
     EXPECT_EQ(p.FutilityMargin0, 0);
     EXPECT_EQ(p.FutilityMargin1, 0);
     EXPECT_EQ(p.FutilityMargin2, 0);
-    EXPECT_TRUE(p.UseMainFutility);
     EXPECT_FALSE(p.SplitPointFutility);
     EXPECT_FALSE(p.ShareRootMoves);
+}
+
+// Each check bonus option reaches the evaluation's weight of that name,
+// as it is.
+TEST_F(SearchSetup, CheckBonusOptionsReachTheEvaluation) {
+    const struct {
+        const char *option;
+        int EvalParameters::*weight;
+        int default_value;
+    } cases[] = {
+        {"Queen Contact Check Bonus", &EvalParameters::QueenContactCheckBonus, 3},
+        {"Queen Check Bonus", &EvalParameters::QueenCheckBonus, 2},
+        {"Rook Check Bonus", &EvalParameters::RookCheckBonus, 1},
+        {"Bishop Check Bonus", &EvalParameters::BishopCheckBonus, 1},
+        {"Knight Check Bonus", &EvalParameters::KnightCheckBonus, 1},
+        {"Discovered Check Bonus", &EvalParameters::DiscoveredCheckBonus, 3},
+        {"Mate Threat Bonus", &EvalParameters::MateThreatBonus, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.option);
+        set_eval_weights(eval_weights_from_options(), White);
+        EXPECT_EQ(EvalParams.*c.weight, c.default_value);
+        for (const char *value : {"7", "0", "11"}) {
+            ScopedOption set(c.option, value);
+            set_eval_weights(eval_weights_from_options(), White);
+            EXPECT_EQ(EvalParams.*c.weight, std::min(parse_int(value), 10)) << value;
+        }
+    }
+}
+
+// Black to move, White's queen h5 and bishop d3 on the castled king: a
+// safe contact check on h7 that also mates. The futility margin is the
+// king danger of the side to move; 21 attack units before the bonuses
+// (table 0.4 * units^2 from 0, weight 272 / 256).
+TEST_F(SearchSetup, CheckBonusesChangeTheKingDanger) {
+    const Position pos = position_from("5rk1/5pp1/8/7Q/8/3B4/8/R5K1 b - -");
+    const struct {
+        const char *contact, *mate;
+        int margin;
+    } cases[] = {
+        {"3", "3", 309},    // the defaults: 27 units, 291
+        {"0", "0", 187},    // the classic settings: 21 units, 176
+        {"3", "0", 244},    // 24 units, 230
+        {"0", "10", 408},   // 31 units, 384
+        {"10", "10", 708},  // 41 units: past the slope limit at 38, 577 + 3 * 30
+    };
+    for (const auto &c : cases) {
+        ScopedOption contact("Queen Contact Check Bonus", c.contact);
+        ScopedOption mate("Mate Threat Bonus", c.mate);
+        set_eval_weights(eval_weights_from_options(), pos.side_to_move);
+        EvalState st;
+        evaluate(pos, st, 0);
+        EXPECT_EQ(st.futility_margin, c.margin) << c.contact << ", " << c.mate;
+    }
+    std::vector<std::unique_ptr<ScopedOption>> saved;
+    for (const OptionRow &row : added_option_rows())
+        saved.push_back(
+            std::make_unique<ScopedOption>(row.name, find_option(row.name)->current_value));
+    set_classic_search_options();
+    set_eval_weights(eval_weights_from_options(), pos.side_to_move);
+    EvalState st;
+    evaluate(pos, st, 0);
+    EXPECT_EQ(st.futility_margin, 187);
 }
 
 TEST_F(SearchSetup, KingSafetyCurveByName) {
@@ -201,9 +284,9 @@ TEST_F(SearchSetup, OutOfRangeWeightOptionsAreClamped) {
     ScopedOption space("Space", "-20");
     ScopedOption passed("Passed Pawns (Endgame)", "junk");
     set_eval_weights(eval_weights_from_options(), White);
-    EXPECT_EQ(MobilityWeightMg, 512);
-    EXPECT_EQ(SpaceWeight, 0);
-    EXPECT_EQ(PassedPawnWeightEg, 0);
+    EXPECT_EQ(EvalParams.MobilityWeightMg, 512);
+    EXPECT_EQ(EvalParams.SpaceWeight, 0);
+    EXPECT_EQ(EvalParams.PassedPawnWeightEg, 0);
 }
 
 TEST_F(SearchSetup, OutOfRangeKingSafetyOptionsAreClamped) {
@@ -212,8 +295,8 @@ TEST_F(SearchSetup, OutOfRangeKingSafetyOptionsAreClamped) {
     ScopedOption peak("King Safety Max Value", "999999");      // -> 1000 (2560)
     ScopedOption intercept("King Safety X Intercept", "-5");   // -> 0
     set_eval_weights(eval_weights_from_options(), White);
-    EXPECT_EQ(KingDangerTable[10], 1);   // 100 * 0.01
-    EXPECT_EQ(KingDangerTable[99], 98);  // 9801 * 0.01 = 98.01
+    EXPECT_EQ(EvalParams.KingDangerTable[10], 1);   // 100 * 0.01
+    EXPECT_EQ(EvalParams.KingDangerTable[99], 98);  // 9801 * 0.01 = 98.01
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+#include "uci/option_rows.h"
+
+#include <iterator>
+
+namespace {
+
+using SP = SearchParameters;
+using EW = EvalWeights;
+constexpr bool Pv = true, NonPv = false;
+
+// To add an option: append a row at the end (the "uci" block's order is
+// fixed for the GUIs: never insert above the last row), add the record
+// field it fills with the default as its initial value, use the field,
+// and list the option in the README's table of added options. The
+// option tests go through every row: range, classic value, and that the
+// default option gives the record's initial value.
+//
+// spin(name, default, classic, min, max, field, unit) or
+// check(name, default, classic, field).
+constexpr OptionRow Rows[] = {
+    // Extensions in half-plies for PV and non-PV nodes (the search caps
+    // their sum at 2). At 0 the search is the classic one, which extends
+    // only the captures of PV nodes that do not lose material. The
+    // defaults were chosen in self-play matches at 10 s + 0.1 s against
+    // those settings.
+    spin("Check Extension (PV nodes)", 2, 0, 0, 2, field(&SP::CheckExtension, Pv)),
+    spin("Check Extension (non-PV nodes)", 1, 0, 0, 2, field(&SP::CheckExtension, NonPv)),
+    spin("Single Reply Extension (PV nodes)", 2, 0, 0, 2, field(&SP::SingleReplyExtension, Pv)),
+    spin("Single Reply Extension (non-PV nodes)", 1, 0, 0, 2,
+         field(&SP::SingleReplyExtension, NonPv)),
+    spin("Pawn Push to 7th Extension (PV nodes)", 1, 0, 0, 2,
+         field(&SP::PawnPushTo7thExtension, Pv)),
+    spin("Pawn Push to 7th Extension (non-PV nodes)", 1, 0, 0, 2,
+         field(&SP::PawnPushTo7thExtension, NonPv)),
+    spin("Passed Pawn Extension (PV nodes)", 1, 0, 0, 2, field(&SP::PassedPawnExtension, Pv)),
+    spin("Passed Pawn Extension (non-PV nodes)", 0, 0, 0, 2,
+         field(&SP::PassedPawnExtension, NonPv)),
+    spin("Pawn Endgame Extension (PV nodes)", 2, 0, 0, 2, field(&SP::PawnEndgameExtension, Pv)),
+    spin("Pawn Endgame Extension (non-PV nodes)", 2, 0, 0, 2,
+         field(&SP::PawnEndgameExtension, NonPv)),
+    spin("Mate Threat Extension (PV nodes)", 2, 0, 0, 2, field(&SP::MateThreatExtension, Pv)),
+    spin("Mate Threat Extension (non-PV nodes)", 2, 0, 0, 2,
+         field(&SP::MateThreatExtension, NonPv)),
+    // Futility margins in centipawns: 0 (quiescence search), 1 (one ply
+    // from the leaves), 2 (two to six plies). Other values than 0 gained
+    // nothing in the matches.
+    spin("Futility Margin 0", 0, 0, 0, 1000, field(&SP::FutilityMargin0), OptionUnit::Centipawns),
+    spin("Futility Margin 1", 0, 0, 0, 1000, field(&SP::FutilityMargin1), OptionUnit::Centipawns),
+    spin("Futility Margin 2", 0, 0, 0, 1000, field(&SP::FutilityMargin2), OptionUnit::Centipawns),
+    // Off, a split point prunes quiet moves by their count only. On, it
+    // searched fewer nodes to a depth but won no games: a knob to test.
+    check("Futility Pruning (Split Points)", false, false, field(&SP::SplitPointFutility)),
+    // On, the root's moves after the first go one to a thread; off, the
+    // root searches them one after another and only nodes below it split.
+    check("Share Root Moves", true, false, field(&SP::ShareRootMoves)),
+    // King-safety attack units for each safe check the attacker has (a
+    // queen's contact check and a discovered check count twice when the
+    // attacker is to move) and for a mate threat. At 0 they add nothing,
+    // as in the classic evaluation.
+    spin("Queen Contact Check Bonus", 3, 0, 0, 10, field(&EW::queen_contact_check_bonus)),
+    spin("Queen Check Bonus", 2, 0, 0, 10, field(&EW::queen_check_bonus)),
+    spin("Rook Check Bonus", 1, 0, 0, 10, field(&EW::rook_check_bonus)),
+    spin("Bishop Check Bonus", 1, 0, 0, 10, field(&EW::bishop_check_bonus)),
+    spin("Knight Check Bonus", 1, 0, 0, 10, field(&EW::knight_check_bonus)),
+    spin("Discovered Check Bonus", 3, 0, 0, 10, field(&EW::discovered_check_bonus)),
+    spin("Mate Threat Bonus", 3, 0, 0, 10, field(&EW::mate_threat_bonus)),
+    // New rows go here, after the last one.
+};
+
+int converted(const OptionRow &row, int value) {
+    return row.unit == OptionUnit::Centipawns ? centipawns_to_value(value) : value;
+}
+
+}  // namespace
+
+OptionRowList added_option_rows() { return {std::begin(Rows), std::end(Rows)}; }
+
+std::string option_row_text(const OptionRow &row, int value) {
+    if (row.type == OptionCheck) return value ? "true" : "false";
+    return std::to_string(value);
+}
+
+int option_row_value(const OptionRow &row) {
+    if (row.type == OptionCheck) return get_option_bool(row.name) ? 1 : 0;
+    return get_option_clamped(row.name);
+}
+
+void store_option_row(const OptionRow &row, int value, SearchParameters &p) {
+    const OptionField &f = row.target;
+    int v = converted(row, value);
+    if (f.search_int) p.*f.search_int = v;
+    if (f.search_bool) p.*f.search_bool = v != 0;
+    if (f.search_by_node_kind) (p.*f.search_by_node_kind)[f.node_kind] = v;
+}
+
+void store_option_row(const OptionRow &row, int value, EvalWeights &w) {
+    if (row.target.eval_int) w.*row.target.eval_int = converted(row, value);
+}
+
+int stored_option_row(const OptionRow &row, const SearchParameters &p, const EvalWeights &w) {
+    const OptionField &f = row.target;
+    if (f.search_int) return p.*f.search_int;
+    if (f.search_bool) return p.*f.search_bool ? 1 : 0;
+    if (f.search_by_node_kind) return (p.*f.search_by_node_kind)[f.node_kind];
+    if (f.eval_int) return w.*f.eval_int;
+    return 0;
+}
