@@ -51,6 +51,8 @@ struct SearchParameters {
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;
+    // A rating to play at (search/strength.h); 0 plays at full strength.
+    int LimitElo = 0;
 };
 
 // The parameters of the current (or last) search.

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/console.h"
+#include "search/strength.h"
 
 namespace {
 
@@ -145,6 +146,10 @@ void init_uci_options() {
     // On, the root's moves after the first go one to a thread; off, the
     // root searches them one after another and only nodes below it split.
     add_check("Share Root Moves", true);
+    // A weaker player of about this rating (search/strength.h); off, the
+    // engine plays at full strength.
+    add_check("UCI_LimitStrength", false);
+    add_spin("UCI_Elo", MaxLimitElo, MinLimitElo, MaxLimitElo);
 
     unsigned processors = std::thread::hardware_concurrency();
     apply_machine_defaults(processors == 0 ? 1 : int(processors));

@@ -59,6 +59,7 @@ SearchParameters search_parameters_from_options() {
     p.MultiPV = std::max(1, get_option_clamped("MultiPV"));
     p.ShowCurrentLine = get_option_bool("UCI_ShowCurrLine");
     p.PonderingEnabled = get_option_bool("Ponder");
+    p.LimitElo = get_option_bool("UCI_LimitStrength") ? get_option_clamped("UCI_Elo") : 0;
     return p;
 }
 

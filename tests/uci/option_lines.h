@@ -70,5 +70,7 @@ inline std::vector<std::string> expected_option_lines(int processors) {
         "option name Futility Margin 2 type spin default 0 min 0 max 1000",
         "option name Futility Pruning (Split Points) type check default false",
         "option name Share Root Moves type check default true",
+        "option name UCI_LimitStrength type check default false",
+        "option name UCI_Elo type spin default 2600 min 1200 max 2600",
     };
 }
