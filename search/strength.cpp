@@ -14,8 +14,8 @@ struct Anchor {
     int noise_cp;
 };
 constexpr Anchor Anchors[] = {
-    {1200, 2, 600, 220},  {1500, 3, 2000, 140},   {1800, 5, 8000, 80},
-    {2100, 7, 30000, 40}, {2400, 10, 120000, 15}, {2600, 14, 400000, 0},
+    {1200, 2, 200, 400}, {1500, 2, 1000, 180}, {1700, 3, 2000, 140},
+    {1900, 5, 8000, 80}, {2200, 7, 30000, 40}, {2600, 10, 120000, 15},
 };
 constexpr int AnchorCount = int(sizeof Anchors / sizeof Anchors[0]);
 constexpr int Candidates = 4;
