@@ -44,6 +44,9 @@ PlyState MainStack[PlyStackSize];
 bool StrengthLimited = false;
 StrengthPlan Strength{};
 uint64_t StrengthSeed = 0;
+// The node cap ended the search: not a "stop", so an infinite search
+// still waits for one.
+bool StrengthCapReached = false;
 // The lines the user asked for: a limited strength searches more.
 int ShownLines = 1;
 
@@ -337,7 +340,7 @@ bool iterative_deepening(const Position &root, const Move *search_moves) {
         quit = Host->wait_for_stop_or_ponderhit();
     } else {
         Host->print_line(node_summary());
-        if (Control.WaitForStop && !Signals.AbortSearch.load(Relaxed))
+        if (Control.WaitForStop && (!Signals.AbortSearch.load(Relaxed) || StrengthCapReached))
             quit = Host->wait_for_stop_or_ponderhit();
     }
     if (quit) return false;
@@ -388,6 +391,7 @@ SearchResult think(Position &pos, const SearchLimits &limits, const SearchParame
     // A limited strength caps depth and nodes on top of the limits given,
     // and searches a few root moves exactly to choose among them.
     StrengthLimited = Params.LimitElo != 0;
+    StrengthCapReached = false;
     ShownLines = Params.MultiPV;
     if (StrengthLimited) {
         Strength = strength_plan(Params.LimitElo);
@@ -424,8 +428,11 @@ void poll() {
     // The strength limit's node cap holds while pondering too (the search
     // then waits for "ponderhit" or "stop"), once an iteration is done.
     int it = Signals.Iteration.load(Relaxed);
-    if (StrengthLimited && it >= 3 && total_nodes() >= Strength.max_nodes)
+    if (StrengthLimited && it >= 3 && !Signals.AbortSearch.load(Relaxed) &&
+        total_nodes() >= Strength.max_nodes) {
+        StrengthCapReached = true;
         Signals.AbortSearch = true;
+    }
 
     // The limits. Before a move has been searched only the hard ones
     // hold: the maximum time, the move time and the node limit's grace.

@@ -6,19 +6,21 @@
 namespace {
 
 // Measured anchors of the Elo scale (README, "Playing strength"): in
-// between, the node cap moves geometrically, depth and noise linearly.
+// between, the node cap moves geometrically, the rest linearly. At the
+// bottom more root moves are in the draw: a wide margin alone stops
+// weakening once the few best are all within it.
 struct Anchor {
     int elo;
     int depth;
     double nodes;
     int noise_cp;
+    int candidates;
 };
 constexpr Anchor Anchors[] = {
-    {1200, 2, 200, 400}, {1500, 2, 1000, 180}, {1700, 3, 2000, 140},
-    {1900, 5, 8000, 80}, {2200, 7, 30000, 40}, {2600, 10, 120000, 15},
+    {1200, 2, 200, 400, 8}, {1500, 2, 1000, 180, 4}, {1700, 3, 2000, 140, 4},
+    {1900, 5, 8000, 80, 4}, {2200, 7, 30000, 40, 4}, {2600, 10, 120000, 15, 4},
 };
 constexpr int AnchorCount = int(sizeof Anchors / sizeof Anchors[0]);
-constexpr int Candidates = 4;
 
 uint64_t next_random(uint64_t &s) {
     // xorshift64*: plenty for picking moves.
@@ -40,7 +42,7 @@ StrengthPlan strength_plan(int elo) {
     StrengthPlan plan;
     plan.max_depth = int(std::lround(a.depth + t * (b.depth - a.depth)));
     plan.max_nodes = uint64_t(std::llround(a.nodes * std::pow(b.nodes / a.nodes, t)));
-    plan.candidates = Candidates;
+    plan.candidates = int(std::lround(a.candidates + t * (b.candidates - a.candidates)));
     plan.noise = centipawns_to_value(int(std::lround(a.noise_cp + t * (b.noise_cp - a.noise_cp))));
     return plan;
 }

@@ -71,9 +71,13 @@ for pair in "$@"; do
             --adjudicate draw=movenumber:40,moves:8,score:10 \
             --pgn $out/$setting-$label.pgn" > "$log" 2>&1
         score=$(grep '^Score of' "$log" | tail -1)
-        # Only the faults that happened: "name: kind N" with N above 0.
-        faults=$(grep '^Faults' "$log" | tail -1 | sed 's/^Faults: //' | tr ';,' '\n\n' |
-            grep ' [1-9][0-9]*$' | tr '\n' ' ')
+        # Only the faults that happened, as "name: kind N".
+        faults=$(grep '^Faults' "$log" | tail -1 | sed 's/^Faults: //' | awk -F'; ' '{
+            for (i = 1; i <= NF; i++) {
+                name = substr($i, 1, index($i, ":") - 1); n = split(substr($i, index($i, ":") + 2), k, ", ");
+                for (j = 1; j <= n; j++) if (k[j] !~ / 0$/) printf "%s: %s ", name, k[j];
+            }
+        }')
         echo "$score" | awk -v s="$setting" -v o="$label" -v r="$rating" -v f="$faults" '{
             split($0, a, ": "); split(a[2], w, " ");
             n = w[1] + w[3] + w[5];

@@ -141,31 +141,33 @@ TEST(StrengthProtocol, LimitedPlayDiffersFromFullStrength) {
 }
 
 // Capped, the search ends early but the answer still waits for "stop"
-// or "ponderhit"; MultiPV shows the lines asked for, with any thread count.
+// or "ponderhit", whichever cap ended it (at 1200 the depth, at 1900 the
+// nodes); MultiPV shows the lines asked for, with any thread count.
 TEST(StrengthProtocol, WaitsAndLinesAreKept) {
     init_test_tables();
     Position pos;
     set_from_fen(pos, Middlegame);
-    for (const char *go : {"go infinite", "go ponder wtime 1000 btime 1000"}) {
-        SCOPED_TRACE(go);
-        Session s(true, 1200);
-        s.send("setoption name Threads value 3");
-        s.send("setoption name MultiPV value 2");
-        s.send(std::string("position fen ") + Middlegame);
-        s.send(go);
-        Lines seen = s.expect_silence("bestmove", 500);
-        s.send(starts_with(go, "go ponder") ? "ponderhit" : "stop");
-        Lines rest = s.until("bestmove");
-        seen.insert(seen.end(), rest.begin(), rest.end());
-        EXPECT_NE(legal_move_named(pos, word_after(seen.back(), "bestmove")), MoveNone)
-            << seen.back();
-        bool second = false;
-        for (const std::string &l : seen) {
-            EXPECT_NE(word_after(l, "multipv"), "3") << l;
-            second |= word_after(l, "multipv") == "2";
+    for (int elo : {1200, 1900})
+        for (const char *go : {"go infinite", "go ponder wtime 1000 btime 1000"}) {
+            SCOPED_TRACE(std::to_string(elo) + " " + go);
+            Session s(true, elo);
+            s.send("setoption name Threads value 3");
+            s.send("setoption name MultiPV value 2");
+            s.send(std::string("position fen ") + Middlegame);
+            s.send(go);
+            Lines seen = s.expect_silence("bestmove", 500);
+            s.send(starts_with(go, "go ponder") ? "ponderhit" : "stop");
+            Lines rest = s.until("bestmove");
+            seen.insert(seen.end(), rest.begin(), rest.end());
+            EXPECT_NE(legal_move_named(pos, word_after(seen.back(), "bestmove")), MoveNone)
+                << seen.back();
+            bool second = false;
+            for (const std::string &l : seen) {
+                EXPECT_NE(word_after(l, "multipv"), "3") << l;
+                second |= word_after(l, "multipv") == "2";
+            }
+            EXPECT_TRUE(second);
         }
-        EXPECT_TRUE(second);
-    }
 }
 
 }  // namespace
