@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "search/extensions.h"
 #include "search/root_moves.h"
+#include "search/strength.h"
 #include "search/thread.h"
 #include "search/time_control.h"
 #include "search/tree.h"
@@ -37,6 +38,17 @@ SilentHost NoHost;
 
 RootMoveTable RootMoves;
 PlyState MainStack[PlyStackSize];
+
+// The weakened play of "UCI_LimitStrength": its caps for this search, and
+// the random state of its choices.
+bool StrengthLimited = false;
+StrengthPlan Strength{};
+uint64_t StrengthSeed = 0;
+// The node cap ended the search: not a "stop", so an infinite search
+// still waits for one.
+bool StrengthCapReached = false;
+// The lines the user asked for: a limited strength searches more.
+int ShownLines = 1;
 
 int elapsed_time() { return current_time() - Control.SearchStartTime; }
 
@@ -93,12 +105,13 @@ int nodes_between_polls() {
     if (horizon < DefaultNodesBetweenPolls / PollNodesPerMillisecond)
         nodes = std::max<long long>(horizon * PollNodesPerMillisecond, MinNodesBetweenPolls);
     if (Control.MaxNodes != 0) nodes = std::min<long long>(nodes, Control.MaxNodes);
+    if (StrengthLimited) nodes = std::min<long long>(nodes, (long long)Strength.max_nodes / 8 + 1);
     return int(std::max(1LL, nodes));
 }
 
 void print_multipv_lines(const RootMoveTable &rm, int searched) {
     int it = Signals.Iteration.load(Relaxed);
-    int lines = std::min(rm.count, Params.MultiPV);
+    int lines = std::min(rm.count, ShownLines);
     for (int j = 0; j < lines; j++) {
         const RootMove &r = rm.moves[j];
         Host->print_line("info multipv " + std::to_string(j + 1) + " score " +
@@ -326,12 +339,22 @@ bool iterative_deepening(const Position &root, const Move *search_moves) {
         best = RootMoves.moves[0].move;
         ponder = MoveNone;
     }
+    if (StrengthLimited && best != MoveNone && Signals.Iteration.load(Relaxed) >= 2) {
+        if (StrengthSeed == 0) StrengthSeed = strength_seed();
+        int k = pick_weakened_move(RootMoves, Params.MultiPV, Strength, StrengthSeed);
+        if (k > 0) {
+            const RootMove &r = RootMoves.moves[k];
+            best = r.move;
+            ponder = r.pv[0] == r.move ? r.pv[1] : MoveNone;
+        }
+    }
     bool quit = false;
     if (Signals.PonderSearch.load(Relaxed)) {
         quit = Host->wait_for_stop_or_ponderhit();
     } else {
         Host->print_line(node_summary());
-        if ((Control.WaitForStop || Control.WaitForMate) && !Signals.AbortSearch.load(Relaxed))
+        if ((Control.WaitForStop || Control.WaitForMate) &&
+            (!Signals.AbortSearch.load(Relaxed) || StrengthCapReached))
             quit = Host->wait_for_stop_or_ponderhit();
     }
     if (quit) return false;
@@ -385,6 +408,17 @@ SearchResult think(Position &pos, const SearchLimits &limits, const SearchParame
     Control.WaitForMate = Control.MateMoves != 0 && time == 0 && increment == 0 &&
                           limits.depth == 0 && limits.nodes == 0 && !limits.infinite;
     if (Control.WaitForMate) Signals.NoTimeManagement = true;
+    // A limited strength caps depth and nodes on top of the limits given,
+    // and searches a few root moves exactly to choose among them.
+    StrengthLimited = Params.LimitElo != 0;
+    StrengthCapReached = false;
+    ShownLines = Params.MultiPV;
+    if (StrengthLimited) {
+        Strength = strength_plan(Params.LimitElo);
+        Params.MultiPV = std::max(Params.MultiPV, Strength.candidates);
+        if (Control.MaxSearchDepth == 0 || Control.MaxSearchDepth > Strength.max_depth)
+            Control.MaxSearchDepth = Strength.max_depth;
+    }
     Control.NodesBetweenPolls = nodes_between_polls();
     Control.WaitForStop = limits.infinite && limits.move_time == 0;
 
@@ -411,10 +445,18 @@ void poll() {
         if (Params.ShowCurrentLine) Pool.Threads[0].print_current_line_request = true;
     }
 
+    // The strength limit's node cap holds while pondering too (the search
+    // then waits for "ponderhit" or "stop"), once an iteration is done.
+    int it = Signals.Iteration.load(Relaxed);
+    if (StrengthLimited && it >= 3 && !Signals.AbortSearch.load(Relaxed) &&
+        total_nodes() >= Strength.max_nodes) {
+        StrengthCapReached = true;
+        Signals.AbortSearch = true;
+    }
+
     // The limits. Before a move has been searched only the hard ones
     // hold: the maximum time, the move time and the node limit's grace.
     if (Signals.PonderSearch.load(Relaxed)) return;
-    int it = Signals.Iteration.load(Relaxed);
     if (hard_time_limit_passed(elapsed) ||
         (it >= 2 && !Signals.NoTimeManagement.load(Relaxed) && time_is_up(elapsed)))
         Signals.AbortSearch = true;

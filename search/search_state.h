@@ -51,6 +51,11 @@ struct SearchParameters {
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;
+    // "UCI_LimitStrength" and "UCI_Elo" as set; LimitElo, the rating the
+    // search plays at (search/strength.h), is 0 at full strength.
+    bool LimitStrength = false;
+    int LimitStrengthElo = 2600;
+    int LimitElo = 0;
 };
 
 // The parameters of the current (or last) search.

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "search/strength.h"
+
 namespace {
 
 using SP = SearchParameters;
@@ -64,6 +66,11 @@ constexpr OptionRow Rows[] = {
     spin("Knight Check Bonus", 1, 0, 0, 10, field(&EW::knight_check_bonus)),
     spin("Discovered Check Bonus", 3, 0, 0, 10, field(&EW::discovered_check_bonus)),
     spin("Mate Threat Bonus", 3, 0, 0, 10, field(&EW::mate_threat_bonus)),
+    // A weaker player of about the rating "UCI_Elo" (search/strength.h);
+    // off, the engine plays at full strength.
+    check("UCI_LimitStrength", false, false, field(&SP::LimitStrength)),
+    spin("UCI_Elo", MaxLimitElo, MaxLimitElo, MinLimitElo, MaxLimitElo,
+         field(&SP::LimitStrengthElo)),
     // New rows go here, after the last one.
 };
 

@@ -45,6 +45,7 @@ SearchParameters search_parameters_from_options() {
     p.PonderingEnabled = get_option_bool("Ponder");
     for (const OptionRow &row : added_option_rows())
         store_option_row(row, option_row_value(row), p);
+    p.LimitElo = p.LimitStrength ? p.LimitStrengthElo : 0;
     return p;
 }
 

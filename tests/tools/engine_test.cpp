@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/match/xboard.h"
+
 namespace {
 
 TEST(MatchEngine, CommandWords) {
@@ -46,6 +48,35 @@ TEST(MatchEngine, InfoScores) {
     };
     for (const auto &c : cases) {
         EngineScore s = parse_info_score(c.line);
+        EXPECT_EQ(s.known, c.known) << c.line;
+        if (c.known) {
+            EXPECT_EQ(s.cp, c.cp) << c.line;
+        }
+    }
+}
+
+// An xboard engine's thinking lines: "depth score time nodes pv", the
+// score in centipawns from the side to move; engines' mate scores differ,
+// so those stay unknown.
+TEST(MatchEngine, XboardThinkingScores) {
+    const struct {
+        const char *line;
+        bool known;
+        int cp;
+    } cases[] = {
+        {" 6     3        6     104514 g8f6 b1c3", true, 3},
+        {"8 -15 24 200631 e5 Nf3 Nf6 Bd3", true, -15},
+        {"6. 357 4 112125 10. Nbd2 Nd7", true, 357},
+        {"12& -40 100 5000 e2e4", true, -40},
+        {"9 100003 10 5000 Qh5", false, 0},
+        {"9 -99998 10 5000 Qh5", false, 0},
+        {"move e2e4", false, 0},
+        {"# times @ 2902340354: real=155 cpu=150", false, 0},
+        {"3 15", false, 0},
+        {"", false, 0},
+    };
+    for (const auto &c : cases) {
+        EngineScore s = parse_thinking_score(c.line);
         EXPECT_EQ(s.known, c.known) << c.line;
         if (c.known) {
             EXPECT_EQ(s.cp, c.cp) << c.line;

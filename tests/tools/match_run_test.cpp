@@ -19,6 +19,7 @@ namespace {
 const std::string Engine = VORPELT_BINARY;
 const std::string Runner = Engine.substr(0, Engine.rfind('/') + 1) + "vorpelt-match";
 const std::string FakeEngine = VORPELT_SOURCE_DIR "/tests/tools/fake_engine.sh";
+const std::string FakeXboard = VORPELT_SOURCE_DIR "/tests/tools/fake_xboard.sh";
 const std::string CleanFaults =
     "no uci/isready answer 0, illegal move 0, hang 0, time loss 0, crash 0";
 
@@ -179,6 +180,85 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"slow", "time loss", {"--tc", "0.5", "--timeout", "2000"}}),
     [](const testing::TestParamInfo<FaultCase> &param) { return std::string(param.param.mode); });
 
+// Two xboard engines, one with the protocol 2 features and one without any:
+// the runner plays them from the start position to the repetition, each
+// hearing the moves, the clock and the result as it expects them.
+TEST_F(MatchRun, XboardEnginesPlayEachOther) {
+    const std::string openings = dir + "/start.epd";
+    std::ofstream(openings) << "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n";
+    RunnerOutput r =
+        run({"--engine", "cmd=sh " + FakeXboard + " good", "proto=xboard", "name=good", "--engine",
+             "cmd=sh " + FakeXboard + " plain", "proto=xboard", "name=plain", "--tc", "2+0.1",
+             "--games", "2", "--openings", openings, "--dir", dir + "/scratch"});
+    ASSERT_EQ(r.status, 0) << output_of(r);
+    ASSERT_GE(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines.back(), "Faults: good: " + CleanFaults + "; plain: " + CleanFaults);
+    EXPECT_EQ(r.lines[r.lines.size() - 2].rfind("Score of good vs plain: 0 - 0 - 2 ", 0), 0u)
+        << output_of(r);
+    // What each engine read: the scratch directory holds one folder per
+    // engine process.
+    std::string good, plain;
+    FILE *list = popen(("grep -rl 'protover 2' " + shell_word(dir + "/scratch")).c_str(), "r");
+    ASSERT_NE(list, nullptr);
+    char path[4096];
+    while (fgets(path, sizeof path, list)) {
+        std::string p(path);
+        p.erase(p.find_last_not_of("\n") + 1);
+        std::string text = read_file(p);
+        (text.find("usermove ") != std::string::npos ? good : plain) += text;
+    }
+    pclose(list);
+    for (const std::string *text : {&good, &plain}) {
+        EXPECT_NE(text->find("level 0 0:02 0.1\n"), std::string::npos) << *text;
+        EXPECT_NE(text->find("easy \n"), std::string::npos) << *text;
+        EXPECT_NE(text->find("otim "), std::string::npos) << *text;
+        EXPECT_NE(text->find("result 1/2-1/2 {Threefold repetition}"), std::string::npos) << *text;
+    }
+    EXPECT_NE(good.find("accepted setboard"), std::string::npos) << good;
+    EXPECT_NE(good.find("setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"),
+              std::string::npos)
+        << good;
+    EXPECT_NE(good.find("usermove g8f6"), std::string::npos) << good;
+    EXPECT_EQ(plain.find("setboard "), std::string::npos) << plain;
+    EXPECT_NE(plain.find("\ng1f3 \n"), std::string::npos) << plain;
+}
+
+// Against Vorpelt: an xboard engine's faults are counted like a UCI one's,
+// a resignation is a plain loss, and one without setboard cannot play
+// from another position (a crash: it gets no move to answer).
+TEST_F(MatchRun, XboardFaultsAndResignation) {
+    const struct {
+        const char *mode;
+        const char *fault;  // with 2, or none
+        std::vector<std::string> limits;
+    } cases[] = {
+        {"illegal", "illegal move", {"--tc", "2+0.1"}},
+        {"hang", "hang", {"--tc", "0.5", "--timeout", "1500"}},
+        {"resign", nullptr, {"--tc", "2+0.1"}},
+        {"plain", "crash", {"--tc", "2+0.1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        std::vector<std::string> args = {"--engine",      "cmd=" + Engine,
+                                         "name=vorpelt",  "option.Threads=1",
+                                         "--engine",      "cmd=sh " + FakeXboard + " " + c.mode,
+                                         "proto=xboard",  "name=fake",
+                                         "--games",       "2",
+                                         "--concurrency", "2"};
+        args.insert(args.end(), c.limits.begin(), c.limits.end());
+        RunnerOutput r = run(args);
+        ASSERT_EQ(r.status, 0) << output_of(r);
+        ASSERT_GE(r.lines.size(), 2u);
+        std::string fake_faults = CleanFaults;
+        if (c.fault)
+            fake_faults.replace(fake_faults.find(std::string(c.fault) + " 0") + strlen(c.fault) + 1,
+                                1, "2");
+        EXPECT_EQ(r.lines.back(), "Faults: vorpelt: " + CleanFaults + "; fake: " + fake_faults);
+        EXPECT_EQ(r.lines[r.lines.size() - 2].rfind("Score of vorpelt vs fake: 2 - 0 - 0 ", 0), 0u)
+            << output_of(r);
+    }
+}
+
 TEST_F(MatchRun, SprtStopsAOneSidedMatch) {
     // Every game is won, one pair adding 0.246 to the ratio: the twelfth
     // pair takes it over log(0.95 / 0.05) = 2.944.
@@ -218,6 +298,13 @@ TEST_F(MatchRun, BadInvocationsEndWithAReason) {
          1,
          "no usable opening"},
         {{"--engine", "cmd=" + Engine, "--engine", "cmd=" + Engine, "--tc", "fast"}, 1, "--tc"},
+        {{"--engine", "cmd=" + Engine, "--engine", "cmd=" + Engine, "proto=cecp", "--nodes", "10"},
+         1,
+         "proto is uci or xboard"},
+        {{"--engine", "cmd=" + Engine, "--engine", "cmd=" + Engine, "proto=xboard", "--nodes",
+          "10"},
+         1,
+         "no node limit"},
         {{"--help"}, 0, "Usage: vorpelt-match"},
     };
     for (const auto &c : cases) {

@@ -151,6 +151,22 @@ TEST_F(SearchSetup, OptionValuesReachTheParameters) {
     EXPECT_FALSE(p.ShareRootMoves);
 }
 
+// The rating reaches the search only with the limit on, clamped to the
+// option's range.
+TEST_F(SearchSetup, StrengthLimitReachesTheParameters) {
+    struct Case {
+        const char *limit, *elo;
+        int want;
+    } cases[] = {{"false", "1500", 0}, {"true", "1500", 1500}, {"true", "99999", 2600},
+                 {"true", "-5", 1200}, {"true", "junk", 1200}, {"true ", "2000", 2000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.limit) + " " + c.elo);
+        ScopedOption limit("UCI_LimitStrength", c.limit);
+        ScopedOption elo("UCI_Elo", c.elo);
+        EXPECT_EQ(search_parameters_from_options().LimitElo, c.want);
+    }
+}
+
 // The classic settings: every added option at its classic value (no
 // extension but the PV captures', no margin, split points that prune
 // quiet moves by their count only, a root that searches its moves one

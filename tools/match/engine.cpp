@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "tools/match/xboard.h"
+
 namespace {
 
 using Clock = EngineClock;
@@ -137,6 +139,10 @@ ReplyStatus wait_for_word(Engine &e, const std::string &word, Clock::time_point 
 Clock::time_point after_ms(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
 
 }  // namespace
+
+ReplyStatus read_engine_line(Engine &e, std::string &line, Clock::time_point deadline) {
+    return read_line(e, line, deadline);
+}
 
 std::vector<std::string> split_command(const std::string &text) {
     std::vector<std::string> words;
@@ -278,6 +284,8 @@ bool start_engine(Engine &e, const std::vector<std::string> &argv, const std::st
 bool engine_running(const Engine &e) { return e.pid > 0; }
 
 bool initialise_engine(Engine &e, const EngineConfig &config, int timeout_ms) {
+    e.protocol = config.protocol;
+    if (e.protocol == Protocol::Xboard) return xboard_initialise(e, config, timeout_ms);
     Clock::time_point deadline = after_ms(timeout_ms);
     if (!send_command(e, "uci") || wait_for_word(e, "uciok", deadline) != ReplyStatus::Ok)
         return false;
@@ -288,6 +296,7 @@ bool initialise_engine(Engine &e, const EngineConfig &config, int timeout_ms) {
 }
 
 bool start_new_game(Engine &e, int timeout_ms) {
+    if (e.protocol == Protocol::Xboard) return xboard_new_game(e, timeout_ms);
     return send_command(e, "ucinewgame") && send_command(e, "isready") &&
            wait_for_word(e, "readyok", after_ms(timeout_ms)) == ReplyStatus::Ok;
 }
@@ -317,9 +326,14 @@ SearchReply await_bestmove(Engine &e, Clock::time_point since, Clock::time_point
 
 SearchReply run_search(Engine &e, const std::string &position, const std::string &go,
                        int timeout_ms) {
+    if (e.protocol == Protocol::Xboard) return xboard_search(e, position, go, timeout_ms);
     if (!send_command(e, position) || !send_command(e, go)) return {};
     Clock::time_point sent = Clock::now();
     return await_bestmove(e, sent, sent + std::chrono::milliseconds(timeout_ms));
+}
+
+void end_game(Engine &e, const std::string &result, const std::string &reason) {
+    if (e.protocol == Protocol::Xboard && e.pid > 0) xboard_end_game(e, result, reason);
 }
 
 void kill_engine(Engine &e) {
@@ -332,6 +346,7 @@ void kill_engine(Engine &e) {
     close_fd(e.input_fd);
     close_fd(e.output_fd);
     e.pending.clear();
+    e.xboard = XboardState{};
 }
 
 void stop_engine(Engine &e) {
@@ -349,8 +364,4 @@ void stop_engine(Engine &e) {
         ::usleep(5000);
     }
     kill_engine(e);
-}
-
-ReplyStatus read_engine_line(Engine &e, std::string &line, Clock::time_point deadline) {
-    return read_line(e, line, deadline);
 }

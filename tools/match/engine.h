@@ -11,14 +11,30 @@
 #include <utility>
 #include <vector>
 
+// How the runner talks to an engine: UCI, or the xboard/CECP protocol
+// (tools/match/xboard.h) behind the same calls.
+enum class Protocol { Uci, Xboard };
+
 struct EngineConfig {
     std::string name;
+    Protocol protocol = Protocol::Uci;
     std::string command;            // as typed; split into words by split_command
     std::vector<std::string> argv;  // the command's words
     std::vector<std::pair<std::string, std::string>> options;  // setoption name/value
 };
 
+// What an xboard engine told us and what it has been sent this game.
+struct XboardState {
+    bool setboard = false, usermove = false, ping = false, san = false;
+    int ping_count = 0;
+    bool in_game = false;            // set up with level and position
+    std::string fen;                 // the position the game was set up from
+    std::vector<std::string> moves;  // moves on the engine's board since then
+};
+
 struct Engine {
+    Protocol protocol = Protocol::Uci;
+    XboardState xboard;
     pid_t pid = -1;
     int input_fd = -1;                          // the engine's standard input
     int output_fd = -1;                         // its standard output
@@ -65,13 +81,19 @@ bool start_engine(Engine &engine, const std::vector<std::string> &argv,
                   const std::string &working_dir, std::string &error);
 bool engine_running(const Engine &engine);
 
-// "uci" .. "uciok", the options, "isready" .. "readyok".
+// "uci" .. "uciok", the options, "isready" .. "readyok" (xboard: the
+// handshake of tools/match/xboard.h).
 bool initialise_engine(Engine &engine, const EngineConfig &config, int timeout_ms);
 // "ucinewgame" .. "readyok".
 bool start_new_game(Engine &engine, int timeout_ms);
 // Sends position and go, then waits up to timeout_ms for "bestmove".
 SearchReply run_search(Engine &engine, const std::string &position, const std::string &go,
                        int timeout_ms);
+// The game is over: an xboard engine hears the result; a UCI one nothing.
+void end_game(Engine &engine, const std::string &result, const std::string &reason);
+
+// One line of the engine's output (without its line end) by the deadline.
+ReplyStatus read_engine_line(Engine &engine, std::string &line, EngineClock::time_point deadline);
 
 // One line to the engine; false once it no longer reads.
 bool send_command(Engine &engine, const std::string &line);
@@ -85,6 +107,3 @@ void stop_engine(Engine &engine);
 // SIGKILL at once, for an engine that no longer answers.
 void kill_engine(Engine &engine);
 
-// The next line the engine writes, waiting until the deadline (for a
-// caller that reads replies the functions above do not know).
-ReplyStatus read_engine_line(Engine &engine, std::string &line, EngineClock::time_point deadline);

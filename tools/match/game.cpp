@@ -86,6 +86,14 @@ bool decided(GameRecord &game, const GameBoard &board, const std::vector<EngineS
     return false;
 }
 
+// An xboard engine may castle as "O-O" or "O-O-O": the king's step.
+std::string castling_word(const Position &pos, const std::string &word) {
+    const bool white = pos.side_to_move == White;
+    if (word == "O-O" || word == "0-0") return white ? "e1g1" : "e8g8";
+    if (word == "O-O-O" || word == "0-0-0") return white ? "e1c1" : "e8c8";
+    return word;
+}
+
 }  // namespace
 
 long long reply_wait_ms(const GameSettings &settings, const GameClock &clock, Color side) {
@@ -193,7 +201,12 @@ GameRecord play_game(const Player &white, const Player &black, const GameBoard &
             }
             if (over > 0) game.overruns++;
         }
-        Move m = find_legal_move(board.pos, reply.move);
+        if (reply.move == "resign") {
+            finish(game, us == White ? Outcome::BlackWins : Outcome::WhiteWins, name + " resigns",
+                   "normal");
+            break;
+        }
+        Move m = find_legal_move(board.pos, castling_word(board.pos, reply.move));
         if (m == MoveNone) {
             lose(game, us, Fault::Illegal,
                  name + " played an illegal move: '" + reply.move.substr(0, 32) + "'",
@@ -215,7 +228,11 @@ GameRecord play_game(const Player &white, const Player &black, const GameBoard &
         game.reason = "Match stopped";
         game.termination = "unterminated";
     }
-    for (Color c : {White, Black})
-        if (game.fault[c] != Fault::None) kill_engine(*seat[c]->engine);
+    for (Color c : {White, Black}) {
+        if (game.fault[c] != Fault::None)
+            kill_engine(*seat[c]->engine);
+        else if (!game.abandoned)
+            end_game(*seat[c]->engine, result_text(game.outcome), game.reason);
+    }
     return game;
 }

@@ -63,6 +63,12 @@ bool parse_engine(const std::vector<std::string> &words, EngineConfig &engine, s
             engine.argv = split_command(value);
         } else if (key == "name") {
             engine.name = value;
+        } else if (key == "proto") {
+            if (value != "uci" && value != "xboard") {
+                error = "--engine: proto is uci or xboard, got '" + value + "'";
+                return false;
+            }
+            engine.protocol = value == "xboard" ? Protocol::Xboard : Protocol::Uci;
         } else if (key.compare(0, 7, "option.") == 0 && key.size() > 7) {
             engine.options.emplace_back(key.substr(7), value);
         } else {
@@ -240,6 +246,11 @@ bool parse_match_options(const std::vector<std::string> &args, MatchOptions &o,
         error = "give either --tc BASE+INC or --nodes N";
         return false;
     }
+    for (const EngineConfig &e : o.engines)
+        if (e.protocol == Protocol::Xboard && have_nodes) {
+            error = "--nodes: " + e.name + " speaks xboard, which has no node limit; give --tc";
+            return false;
+        }
     if (o.engines[0].name == o.engines[1].name) o.engines[1].name += "-2";
     return true;
 }
@@ -249,7 +260,7 @@ std::string usage_text() {
                      --engine cmd=COMMAND [name=NAME] [option.NAME=VALUE ...]
                      (--tc BASE[+INC] | --nodes N) [options]
 
-Plays two UCI engines against each other. Each opening is played twice,
+Plays two UCI or xboard engines against each other. Each opening is played twice,
 once with each engine as White. Scores, Elo and faults are given from the
 first engine's side.
 
@@ -258,7 +269,10 @@ Engines:
                       a path with a slash is taken from the current directory
   name=NAME           name in reports and PGN (default: the program's file name)
   option.NAME=VALUE   sent as "setoption name NAME value VALUE" after uciok,
-                      e.g. option.Threads=1 option.Hash=16
+                      e.g. option.Threads=1 option.Hash=16 (xboard: "option NAME=VALUE")
+  proto=uci|xboard    the engine's protocol (uci); an xboard engine gets "level",
+                      "time"/"otim" and "go", pondering off ("easy"), and plays from
+                      the start position only when it has no "setboard"
 
 Limits:
   --tc BASE[+INC]     seconds on each clock and added per move, e.g. 10+0.1
