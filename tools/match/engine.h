@@ -106,4 +106,3 @@ SearchReply await_bestmove(Engine &engine, EngineClock::time_point since,
 void stop_engine(Engine &engine);
 // SIGKILL at once, for an engine that no longer answers.
 void kill_engine(Engine &engine);
-
