@@ -40,12 +40,16 @@ Depth data_depth(uint64_t d) { return int16_t(uint16_t(d >> 48)); }
 
 TranspositionCluster &cluster_of(Key key) { return Clusters[uint32_t(key) & (ClusterCount - 1)]; }
 
-// Fresh zeroed memory that the kernel maps lazily (on large pages where it
-// can), so a large table costs nothing until it is used.
+// Fresh zeroed memory (on large pages where the kernel gives them), every
+// page of it touched here: left to the first search, getting the pages
+// would slow it down to a crawl while its clock runs. The old table goes
+// before the new one is touched, so that both are never held at once.
 bool install_table(uint64_t count) {
-    void *memory = allocate_large(size_t(count) * sizeof(TranspositionCluster));
+    const size_t bytes = size_t(count) * sizeof(TranspositionCluster);
+    void *memory = allocate_large(bytes);
     if (!memory) return false;
     free_large(ClusterMemory, size_t(ClusterCount) * sizeof(TranspositionCluster));
+    touch_large(memory, bytes);
     ClusterMemory = memory;
     Clusters = static_cast<TranspositionCluster *>(memory);
     ClusterCount = count;

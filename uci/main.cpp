@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "search/thread.h"
 #include "uci/bench.h"
+#include "uci/search_setup.h"
 #include "uci/uci.h"
 
 int main(int argc, char *argv[]) {
@@ -19,6 +20,8 @@ int main(int argc, char *argv[]) {
 
     init_engine_tables();
     init_threads();
+    // The default table is had now, before the GUI's first clock runs.
+    prepare_hash_table();
     warm_up_random();
 
     if (argc > 1 && std::strcmp(argv[1], "bench") == 0) {
