@@ -670,6 +670,25 @@ TEST(SearchProtocol, BenchWritesFifteenBlocks) {
 
 }  // namespace
 
+// A node limit stops the search within a few nodes of it with one thread
+// and within a small share of it with several, not at the next multiple
+// of the poll interval.
+TEST(SearchProtocol, NodeLimitStopsNearIt) {
+    const struct {
+        int threads, nodes, most_over;
+    } cases[] = {{1, 31000, 310}, {1, 61000, 610}, {4, 31000, 1550}, {8, 61000, 3050}};
+    Session s;
+    s.send("position fen " + std::string(BenchPosition));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.threads) + " threads, " + std::to_string(c.nodes));
+        s.send("setoption name Threads value " + std::to_string(c.threads));
+        s.send("go nodes " + std::to_string(c.nodes));
+        uint64_t nodes = last_node_count(s.until("bestmove", 120000));
+        EXPECT_GE(nodes, uint64_t(c.nodes));
+        EXPECT_LE(nodes, uint64_t(c.nodes + c.most_over));
+    }
+}
+
 #ifdef __linux__
 // Resident memory of the engine process, in MB.
 long resident_mb(const EngineProcess &engine) {
