@@ -29,13 +29,21 @@ cd "$scratch"
 # than some of the intervals measured).
 now_us() { printf -v "$1" '%s' "${EPOCHREALTIME/./}"; }
 
-# Reads engine lines until one starts with $1 (10 s at most per line).
+# Reads engine lines until one starts with $1 (two minutes at most per
+# line: a large table may take a while).
 wait_for() {
     local line
-    while IFS= read -r -t 10 line <&"${ENGINE[0]}"; do
+    while IFS= read -r -t 120 line <&"${ENGINE[0]}"; do
         [[ $line == "$1"* ]] && return 0
     done
     echo "no '$1' from the engine" >&2
+    return 1
+}
+
+# An engine that did not answer in time is ended, and the try fails.
+give_up() {
+    kill "$ENGINE_PID" 2>/dev/null
+    wait "$ENGINE_PID" 2>/dev/null
     return 1
 }
 
@@ -45,13 +53,13 @@ try() {
     coproc ENGINE { exec "$engine"; }
     local to=${ENGINE[1]}
     echo uci >&"$to"
-    wait_for uciok
+    wait_for uciok || { give_up; return 1; }
     if [ "$kind" != bare ]; then
         printf 'setoption name Threads value 1\nsetoption name Hash value %s\nisready\n' \
             "$hash" >&"$to"
-        wait_for readyok
+        wait_for readyok || { give_up; return 1; }
         printf 'ucinewgame\nisready\n' >&"$to"
-        wait_for readyok
+        wait_for readyok || { give_up; return 1; }
     fi
     echo "position startpos" >&"$to"
     case $kind in
@@ -66,7 +74,7 @@ try() {
         now_us start
         echo stop >&"$to"
     fi
-    wait_for bestmove
+    wait_for bestmove || { give_up; return 1; }
     now_us end
     echo $((10#$end - 10#$start))
     echo quit >&"$to"
@@ -77,7 +85,8 @@ report() {
     local kind=$1 hash=$2 aim_us=$3 i t kept=0
     local times=()
     for ((i = 0; i < tries; i++)); do
-        t=$(try "$kind" "$hash")
+        # A try without an answer counts as an endless one.
+        t=$(try "$kind" "$hash") || t=999999999
         times+=("$t")
         [ "$t" -le "$aim_us" ] && kept=$((kept + 1))
     done
