@@ -11,6 +11,7 @@ namespace {
 
 #if defined(__linux__)
 constexpr size_t LargePage = size_t(2) << 20;
+constexpr size_t SmallPage = 4096;
 #endif
 
 }  // namespace
@@ -33,6 +34,19 @@ void *allocate_large(size_t bytes) {
     void *memory = std::aligned_alloc(64, rounded);
     if (memory) std::memset(memory, 0, rounded);
     return memory;
+}
+
+void touch_large(void *memory, size_t bytes) {
+#if defined(__linux__)
+    if (!memory || bytes < LargePage) return;  // from the heap, and set already
+    // One write per small page: where no large page was had, each small
+    // one needs its own.
+    volatile char *bytes_of = static_cast<volatile char *>(memory);
+    for (size_t at = 0; at < bytes; at += SmallPage) bytes_of[at] = 0;
+#else
+    (void)memory;
+    (void)bytes;
+#endif
 }
 
 void free_large(void *memory, size_t bytes) {

@@ -31,6 +31,9 @@ constexpr int MinNodesBetweenPolls = 256;
 // move, but only up to this many nodes: normal positions finish iteration
 // 2 within a few thousand, crowded ones could take millions.
 constexpr uint64_t NodeLimitGrace = 65536;
+// However slowly the nodes come (a machine short of memory, a table still
+// being paged in), thread 0 reads the input at least this often.
+constexpr int MaxMillisecondsBetweenPolls = 20;
 
 // Between searches (and for tests that call the tree search directly)
 // nothing comes in and nothing goes out.
@@ -51,6 +54,9 @@ bool StrengthCapReached = false;
 int ShownLines = 1;
 
 int elapsed_time() { return current_time() - Control.SearchStartTime; }
+
+// When thread 0 last polled, in ms from the search's start.
+int LastPollTime = 0;
 
 std::string line_text(const Move *line) {
     std::string text;
@@ -92,6 +98,25 @@ bool time_is_up(int elapsed) {
 bool hard_time_limit_passed(int elapsed) {
     return (!Signals.NoTimeManagement.load(Relaxed) && elapsed > Control.MaxSearchTime) ||
            (Control.MoveTime != 0 && elapsed >= Control.MoveTime);
+}
+
+// The node count at which a node limit holds: from iteration 3 on, the
+// limit itself; before, the limit or the grace, whichever is more.
+uint64_t node_limit_now() {
+    uint64_t limit = uint64_t(std::max(Control.MaxNodes, 0));
+    return Signals.Iteration.load(Relaxed) >= 3 ? limit : std::max(limit, NodeLimitGrace);
+}
+
+// The limits as thread 0 applies them. Before a move has been searched
+// only the hard ones hold: the maximum time, the move time and the node
+// limit's grace.
+void apply_limits(int elapsed) {
+    if (Signals.PonderSearch.load(Relaxed)) return;
+    if (hard_time_limit_passed(elapsed) ||
+        (Signals.Iteration.load(Relaxed) >= 2 && !Signals.NoTimeManagement.load(Relaxed) &&
+         time_is_up(elapsed)))
+        Signals.AbortSearch = true;
+    if (Control.MaxNodes != 0 && total_nodes() >= node_limit_now()) Signals.AbortSearch = true;
 }
 
 // Every DefaultNodesBetweenPolls nodes, more often on a short clock, and
@@ -383,6 +408,8 @@ SearchResult think(Position &pos, const SearchLimits &limits, const SearchParame
     }
     Signals.PonderSearch = limits.ponder;
     Control.NodesSincePoll = 0;
+    LastPollTime = 0;
+    for (SearchThread &th : Pool.Threads) th.nodes_to_clock_check = 0;
     Signals.NoTimeManagement = limits.infinite;
     Signals.StopOnPonderhit = Signals.AbortSearch = Signals.QuitRequested = Signals.FailHighAtRoot =
         Signals.ScoreDropped = false;
@@ -431,6 +458,7 @@ SearchResult think(Position &pos, const SearchLimits &limits, const SearchParame
 
 void poll() {
     int elapsed = elapsed_time();
+    LastPollTime = elapsed;
     // Every line waiting, up to a "stop" or "quit": what follows those is
     // the command loop's. A closed input reads as "quit", so this ends.
     while (!Signals.AbortSearch.load(Relaxed) && Host->input_waiting())
@@ -454,17 +482,35 @@ void poll() {
         Signals.AbortSearch = true;
     }
 
-    // The limits. Before a move has been searched only the hard ones
-    // hold: the maximum time, the move time and the node limit's grace.
-    if (Signals.PonderSearch.load(Relaxed)) return;
-    if (hard_time_limit_passed(elapsed) ||
-        (it >= 2 && !Signals.NoTimeManagement.load(Relaxed) && time_is_up(elapsed)))
-        Signals.AbortSearch = true;
-    if (Control.MaxNodes != 0) {
-        uint64_t nodes = total_nodes(), limit = uint64_t(std::max(Control.MaxNodes, 0));
-        if ((it >= 3 && nodes >= limit) || nodes >= std::max(limit, NodeLimitGrace))
-            Signals.AbortSearch = true;
+    apply_limits(elapsed);
+}
+
+void check_clock(int thread) {
+    SearchThread &th = Pool.Threads[thread];
+    int64_t next = int64_t(ClockCheckNodes);
+    if (!Signals.AbortSearch.load(Relaxed)) {
+        if (thread != 0) {
+            check_hard_time_limits();
+        } else if (int elapsed = elapsed_time();
+                   elapsed - LastPollTime >= MaxMillisecondsBetweenPolls) {
+            poll();
+            Control.NodesSincePoll = 0;
+        } else {
+            apply_limits(elapsed);
+        }
+        // A node limit: each thread looks again after its share of the
+        // nodes left, so that all of them together pass the limit by a
+        // few nodes, not by a poll interval.
+        if (Control.MaxNodes != 0 && !Signals.PonderSearch.load(Relaxed)) {
+            uint64_t nodes = total_nodes(), limit = node_limit_now();
+            if (nodes >= limit)
+                Signals.AbortSearch = true;
+            else
+                next = std::clamp<int64_t>(int64_t((limit - nodes) / uint64_t(Pool.ActiveThreads)),
+                                           1, next);
+        }
     }
+    th.nodes_to_clock_check = next;
 }
 
 void check_hard_time_limits() {

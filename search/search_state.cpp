@@ -21,13 +21,11 @@ void init_node(PlyState *ss, int ply, int thread) {
     SearchThread &th = Pool.Threads[thread];
     uint64_t nodes = th.nodes.load(std::memory_order_relaxed) + 1;
     th.nodes.store(nodes, std::memory_order_relaxed);
-    if (thread == 0) {
-        if (++Control.NodesSincePoll >= Control.NodesBetweenPolls) {
-            poll();
-            Control.NodesSincePoll = 0;
-        }
-    } else if (nodes % HelperClockNodes == 0) {
-        check_hard_time_limits();
+    if (thread == 0 && ++Control.NodesSincePoll >= Control.NodesBetweenPolls) {
+        poll();
+        Control.NodesSincePoll = 0;
+    } else if (--th.nodes_to_clock_check <= 0) {
+        check_clock(thread);
     }
     PlyState &s = ss[ply];
     s.pv[ply] = s.pv[ply + 1] = MoveNone;

@@ -119,6 +119,9 @@ struct alignas(64) SearchThread {
     // Own thread only: its node count when the quiescence search it is in
     // began.
     uint64_t quiescence_start_nodes;
+    // Own thread only: nodes to go before it next looks at the clock and
+    // the node limit.
+    int64_t nodes_to_clock_check;
     alignas(64) SplitPoint *split_point;
     // Read by other threads looking for a helper.
     std::atomic<int> active_split_points;
@@ -142,13 +145,18 @@ struct PlyState {
 };
 
 void clear_ply_state(PlyState &s);
-constexpr uint64_t HelperClockNodes = 1024;
-// Counts the node, polls every NodesBetweenPolls nodes (thread 0; the
-// helpers look at the clock every HelperClockNodes nodes) and
+// The most nodes a thread counts between two looks at the clock.
+constexpr uint64_t ClockCheckNodes = 1024;
+// Counts the node, polls every NodesBetweenPolls nodes (thread 0), looks
+// at the clock at least every ClockCheckNodes nodes (every thread) and
 // clears the records the node and its grandchildren start from.
 void init_node(PlyState *ss, int ply, int thread);
 // Input, the node count line and the clock (search/search.cpp).
 void poll();
+// Every thread between polls: the clock rules (thread 0 all of them and
+// the poll itself when the nodes come too slowly to call it in time, the
+// others the hard ones) and the node limit; sets when to look again.
+void check_clock(int thread);
 // The hard clock limits alone, for helper threads: while thread 0 waits
 // at a split point it counts no nodes and does not poll.
 void check_hard_time_limits();

@@ -15,6 +15,7 @@
 #include "eval/material.h"
 #include "movegen/move_selector.h"
 #include "platform/console.h"
+#include "platform/memory.h"
 #include "search/extensions.h"
 #include "search/search.h"
 #include "search/tree.h"
@@ -36,6 +37,10 @@ inline void cpu_relax() {
 
 // Lines reach 100 plies and a search frame takes a few kilobytes.
 constexpr size_t HelperStackSize = size_t(8) << 20;
+// A helper starts only while its stack and this much more can be had:
+// under an address-space limit the last stack would otherwise leave the
+// tables and the search's small allocations nothing.
+constexpr size_t HelperSpareBytes = size_t(8) << 20;
 
 Lock SplitLock;
 // Never destroyed: helpers may still be parked on them while the
@@ -111,6 +116,10 @@ bool make_split_points(int t) {
 int start_helper(int t) {
     if (!make_split_points(t)) return ENOMEM;
     if (FirstFailingHelper > 0 && t >= FirstFailingHelper) return EAGAIN;
+    // An untouched block: the probe costs no memory.
+    void *room = allocate_large(HelperStackSize + HelperSpareBytes);
+    if (!room) return ENOMEM;
+    free_large(room, HelperStackSize + HelperSpareBytes);
     pthread_attr_t attr;
     int error = pthread_attr_init(&attr);
     if (error != 0) return error;

@@ -11,6 +11,7 @@ constexpr std::memory_order Relaxed = std::memory_order_relaxed;
 constexpr uint64_t MinimumClusters = 512;
 // The smallest table a failed resize falls back to: 1 MB.
 constexpr uint64_t FallbackClusters = (uint64_t(1) << 20) / sizeof(TranspositionCluster);
+constexpr size_t SpareBytes = size_t(8) << 20;
 
 // Until the first tt_set_size the table is a small static one, so a probe
 // never meets a missing table.
@@ -40,12 +41,25 @@ Depth data_depth(uint64_t d) { return int16_t(uint16_t(d >> 48)); }
 
 TranspositionCluster &cluster_of(Key key) { return Clusters[uint32_t(key) & (ClusterCount - 1)]; }
 
-// Fresh zeroed memory that the kernel maps lazily (on large pages where it
-// can), so a large table costs nothing until it is used.
+// Fresh zeroed memory (on large pages where the kernel gives them), every
+// page of it touched here: left to the first search, getting the pages
+// would slow it down to a crawl while its clock runs. The old table goes
+// before the new one is touched, so that both are never held at once.
 bool install_table(uint64_t count) {
-    void *memory = allocate_large(size_t(count) * sizeof(TranspositionCluster));
+    const size_t bytes = size_t(count) * sizeof(TranspositionCluster);
+    void *memory = allocate_large(bytes);
     if (!memory) return false;
+    // Under an address-space limit a table that takes the last of it
+    // leaves the search's own small allocations to fail: a table is had
+    // only with room to spare (an untouched block costs nothing).
+    void *spare = allocate_large(SpareBytes);
+    if (!spare) {
+        free_large(memory, bytes);
+        return false;
+    }
+    free_large(spare, SpareBytes);
     free_large(ClusterMemory, size_t(ClusterCount) * sizeof(TranspositionCluster));
+    touch_large(memory, bytes);
     ClusterMemory = memory;
     Clusters = static_cast<TranspositionCluster *>(memory);
     ClusterCount = count;

@@ -49,7 +49,10 @@ struct TTEntryData {
 // contents when the cluster count does not change. When that much memory
 // cannot be had, the largest halved size that can (down to 1 MB) is
 // taken if it beats the current table, else the current table stays;
-// false then, and tt_cluster_count() tells the size in use.
+// false then, and tt_cluster_count() tells the size in use. A new table
+// is had in full at once (its memory touched): a tenth of a second to a
+// few seconds a GB, by what the system has at hand, so the front end
+// does this where no clock runs.
 bool tt_set_size(int mb);
 // The cluster count tt_set_size chooses for mb megabytes.
 uint64_t tt_cluster_count_for(int mb);

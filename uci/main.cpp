@@ -12,6 +12,7 @@
 #include "uci/bench.h"
 #include "uci/commands.h"
 #include "uci/options.h"
+#include "uci/search_setup.h"
 #include "uci/uci.h"
 
 namespace {
@@ -46,6 +47,8 @@ int main(int argc, char *argv[]) {
     init_engine_tables();
     init_threads();
     limit_threads_option(available_search_threads());
+    // The default table is had now, before the GUI's first clock runs.
+    prepare_hash_table();
     warm_up_random();
 
     if (argc > 1 && std::strcmp(argv[1], "bench") == 0) {

@@ -70,6 +70,22 @@ EvalWeights eval_weights_from_options() {
     return w;
 }
 
+std::string prepare_hash_table(bool clear) {
+    int hash_mb = get_option_clamped("Hash");
+    uint64_t before = tt_cluster_count();
+    std::string notice;
+    if (!tt_set_size(hash_mb))
+        notice = "info string Failed to allocate " + std::to_string(hash_mb) +
+                 " MB for transposition table, using " + table_size_text();
+    if (get_option_bool("Clear Hash")) {
+        set_option_value("Clear Hash", "false");
+        clear = true;
+    }
+    // A table just made is empty already.
+    if (clear && tt_cluster_count() == before) tt_clear();
+    return notice;
+}
+
 SearchResult run_search(Position &pos, const SearchLimits &limits, SearchHost &host) {
     // The book answers a normal "go" at once (a mate search is no such).
     if (!limits.infinite && !limits.ponder && limits.mate <= 0 && get_option_bool("OwnBook")) {
@@ -80,14 +96,9 @@ SearchResult run_search(Position &pos, const SearchLimits &limits, SearchHost &h
         }
     }
 
-    int hash_mb = get_option_clamped("Hash");
-    if (!tt_set_size(hash_mb))
-        host.print_line("info string Failed to allocate " + std::to_string(hash_mb) +
-                        " MB for transposition table, using " + table_size_text());
-    if (get_option_bool("Clear Hash")) {
-        set_option_value("Clear Hash", "false");
-        tt_clear();
-    }
+    // Normally done by "isready" already; here before the clock starts.
+    std::string hash_notice = prepare_hash_table();
+    if (!hash_notice.empty()) host.print_line(hash_notice);
 
     SearchParameters params = search_parameters_from_options();
     Chess960Mode = get_option_bool("UCI_Chess960");

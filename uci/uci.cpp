@@ -13,12 +13,12 @@
 #include "platform/console.h"
 #include "search/search.h"
 #include "search/thread.h"
-#include "search/tt.h"
 #include "uci/book.h"
 #include "uci/commands.h"
 #include "uci/console_host.h"
 #include "uci/options.h"
 #include "uci/search_log.h"
+#include "uci/search_setup.h"
 #include "uci/tokenizer.h"
 
 Position RootPosition;
@@ -52,6 +52,10 @@ void print_keys() {
 void print_unknown(const std::string &line, LineTokenizer &tokens) {
     print_line("Unknown command: " + line);
     while (!tokens.at_end()) print_line(tokens.next_token());
+}
+
+void print_hash_notice(const std::string &notice) {
+    if (!notice.empty()) print_line(notice);
 }
 
 }  // namespace
@@ -103,12 +107,15 @@ bool handle_command(const std::string &line, SearchHost &host) {
         print_uci_options();
         print_line("uciok");
     } else if (command == "ucinewgame") {
-        tt_clear();
+        print_hash_notice(prepare_hash_table(true));
         init_piece_square_tables(get_option_clamped("Randomness"));
         reset_root_position();
-    } else if (command == "isready")
+    } else if (command == "isready") {
+        // "readyok" only once the table "Hash" asks for is had, so that
+        // the GUI's next "go" does not pay for it on its clock.
+        print_hash_notice(prepare_hash_table());
         print_line("readyok");
-    else if (command == "position")
+    } else if (command == "position")
         handle_position(tokens);
     else if (command == "setoption")
         handle_setoption(tokens);

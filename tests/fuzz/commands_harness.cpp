@@ -224,13 +224,16 @@ void fuzz_commands(const uint8_t *data, size_t size) {
     std::string line;
     while (read_line(line)) {
         LineTokenizer tokens(line);
-        bool go = tokens.next_token() == "go";
+        const std::string command = tokens.next_token();
+        bool go = command == "go";
         if (go) {
             if (++searches > MaxSearches) continue;
             rein_in_options();
             line = limited_go(line);
             Watcher.begin_search(RootPosition, root_position_rejected(), line);
         }
+        // These make the table "Hash" asks for, too.
+        if (command == "isready" || command == "ucinewgame") rein_in_options();
         bool go_on = handle_command(line, Watcher);
         if (!is_consistent(RootPosition))
             fuzz::fail("root position inconsistent", "command: " + line);

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "search/search_state.h"
+#include "search/thread.h"
 
 namespace {
 
@@ -96,4 +97,51 @@ TEST(HelperClock, OnlyTheHardLimitsStopTheSearch) {
     }
     Signals.PonderSearch = Signals.NoTimeManagement = Signals.AbortSearch = false;
     Control.MoveTime = 0;
+}
+
+// Thread 0 between its polls: a deadline already passed or a node limit
+// reached stops the search within a few nodes of it, however far off the
+// next poll is (a slow stretch of nodes would keep it away for seconds).
+// Before iteration 3 a node limit holds only from the grace of 65536
+// nodes on.
+TEST(ThreadZeroClock, LimitsHoldBetweenPolls) {
+    const struct {
+        const char *what;
+        int elapsed, move_time, max_nodes, iteration;
+        uint64_t first, last;  // the node at which the search may stop
+    } cases[] = {
+        {"move time passed", 100, 50, 0, 2, 1, 2048},
+        {"move time ahead", 0, 100000, 0, 2, 0, 0},
+        {"node limit", 0, 0, 31000, 3, 31000, 31010},
+        {"node limit, later", 0, 0, 61000, 3, 61000, 61010},
+        {"node limit before iteration 3", 0, 0, 1000, 2, 65536, 65546},
+    };
+    PlyState ss[PlyStackSize];
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Control.SearchStartTime = current_time() - c.elapsed;
+        Control.MoveTime = c.move_time;
+        Control.MaxNodes = c.max_nodes;
+        Control.NodesBetweenPolls = 30000;
+        Control.NodesSincePoll = 0;
+        Signals.Iteration = c.iteration;
+        Signals.PonderSearch = false;
+        Signals.NoTimeManagement = true;
+        Signals.AbortSearch = false;
+        for (SearchThread &th : Pool.Threads) th.nodes = 0;
+        uint64_t n = 0;
+        while (!Signals.AbortSearch.load() && n < 100000) {
+            init_node(ss, 0, 0);
+            n++;
+        }
+        if (c.last == 0) {
+            EXPECT_FALSE(Signals.AbortSearch.load());
+        } else {
+            EXPECT_GE(n, c.first);
+            EXPECT_LE(n, c.last);
+        }
+    }
+    Signals.PonderSearch = Signals.NoTimeManagement = Signals.AbortSearch = false;
+    Control.MoveTime = Control.MaxNodes = 0;
+    Pool.Threads[0].nodes = 0;
 }

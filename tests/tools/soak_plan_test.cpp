@@ -2,6 +2,8 @@
 // how many cores a game takes, and the command that replays one game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tools/soak/soak.h"
 
 namespace {
@@ -53,6 +55,46 @@ TEST(SoakPlan, AGameDependsOnTheSeedAndItsNumberAlone) {
     EXPECT_NE(plan_game(o, 38, 766).driver_seed, a.driver_seed);
     o.seed = 2;
     EXPECT_NE(plan_game(o, 37, 766).driver_seed, a.driver_seed);
+}
+
+// Large tables are powers of two from 256 MB up to the largest asked for,
+// in about the share of games asked for; fresh games run on the engine's
+// default table unless they have a large one; neither choice changes the
+// others of the game.
+TEST(SoakPlan, LargeTablesAndFreshProcesses) {
+    SoakOptions o;
+    ASSERT_TRUE(parse_soak_clocks(o.clocks_text, o.clocks));
+    o.large_hash_mb = 3000;
+    o.large_hash_percent = 20;
+    o.fresh_percent = 30;
+    int large = 0, fresh = 0;
+    bool size_seen[4] = {};
+    SoakOptions plain = o;
+    plain.large_hash_mb = 0;
+    plain.fresh_percent = 0;
+    for (long long i = 0; i < 1000; i++) {
+        const GamePlan plan = plan_game(o, i, 766), before = plan_game(plain, i, 766);
+        EXPECT_EQ(plan.threads, before.threads);
+        EXPECT_EQ(plan.opening, before.opening);
+        EXPECT_EQ(plan.driver_seed, before.driver_seed);
+        EXPECT_EQ(before.hash_mb, 16);
+        EXPECT_FALSE(before.large || before.fresh);
+        large += plan.large;
+        fresh += plan.fresh;
+        if (plan.large) {
+            const int sizes[4] = {256, 512, 1024, 2048};
+            const int *at = std::find(sizes, sizes + 4, plan.hash_mb);
+            ASSERT_NE(at, sizes + 4) << plan.hash_mb;
+            size_seen[at - sizes] = true;
+        } else {
+            EXPECT_EQ(plan.hash_mb, plan.fresh ? 0 : 16);
+        }
+    }
+    EXPECT_GT(large, 150);
+    EXPECT_LT(large, 250);
+    EXPECT_GT(fresh, 250);
+    EXPECT_LT(fresh, 350);
+    EXPECT_TRUE(size_seen[0] && size_seen[1] && size_seen[2] && size_seen[3]);
 }
 
 TEST(SoakPlan, AGameTakesItsThreadsUpToTheConcurrency) {

@@ -105,6 +105,15 @@ TEST_F(SoakRun, EachFaultIsFoundAndCounted) {
         {"early",
          {"--tc", "1", "--ponder", "100", "--infinite", "0", "--stops", "0"},
          faults(0, 0, 0, 0, 0, 6)},
+        // A first search that is slow (a table made while the clock runs)
+        // loses on the tiny clock a fresh process's first "go" has...
+        {"firstslow",
+         {"--tc", "1", "--fresh-games", "100", "--fresh-clock", "20-30"},
+         faults(0, 0, 1, 0, 0, 0)},
+        // ... and one after a change to a large table on a short clock.
+        {"hashslow",
+         {"--tc", "0.3", "--large-hash-games", "100", "--large-hash", "512"},
+         faults(0, 0, 1, 0, 0, 0)},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = Plain;
@@ -131,6 +140,22 @@ TEST_F(SoakRun, ACleanRunPasses) {
     EXPECT_EQ(r.text.find("again: "), std::string::npos) << r.text;
 }
 
+// Large tables and fresh processes, every game: the engines are set to
+// the large table and back, or started anew without "ucinewgame", and a
+// quick first answer is no fault.
+TEST_F(SoakRun, LargeTablesAndFreshProcessesPassWhenAnsweredInTime) {
+    std::vector<std::string> args = Plain;
+    args.insert(args.end(), {"--games", "3", "--tc", "1", "--large-hash", "256",
+                             "--large-hash-games", "100", "--fresh-games", "100"});
+    SoakOutput r = run("early", args);
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_EQ(last_line(r.text), faults(0, 0, 0, 0, 0, 0)) << r.text;
+    EXPECT_NE(r.text.find("Games with a large table: 3; with fresh processes: 3 (first "
+                          "searches on a tiny clock 6)"),
+              std::string::npos)
+        << r.text;
+}
+
 TEST_F(SoakRun, BadInvocationsEndWithAReason) {
     const struct {
         std::vector<std::string> args;
@@ -141,6 +166,9 @@ TEST_F(SoakRun, BadInvocationsEndWithAReason) {
         {{"--ponder", "60", "--stops", "50"}, 2, "more than 100"},
         {{"--games"}, 2, "--games takes a value"},
         {{"--bogus", "1"}, 2, "unknown argument"},
+        {{"--fresh-clock", "30-5"}, 2, "--fresh-clock"},
+        {{"--fresh-clock", "30"}, 2, "--fresh-clock"},
+        {{"--large-hash-games", "101"}, 2, "--large-hash-games"},
         {{"--help"}, 0, "Usage: vorpelt-soak"},
     };
     for (const auto &c : cases) {

@@ -597,7 +597,7 @@ TEST(SearchProtocol, CurrentLineOnRequest) {
 #ifndef VORPELT_SANITIZED
 // Address space limited to 1 GB: a 4096 MB table cannot be had. The engine
 // keeps playing on a smaller table, says which, and asks again at every
-// "go" (the memory may have come back).
+// "isready", "ucinewgame" and "go" (the memory may have come back).
 TEST(SearchProtocol, HashThatCannotBeHadFallsBack) {
     EngineProcess engine;
     engine.address_space_limit = 1000ull << 20;
@@ -607,13 +607,19 @@ TEST(SearchProtocol, HashThatCannotBeHadFallsBack) {
     const std::string notice =
         "info string Failed to allocate 4096 MB for transposition table, "
         "using ";
-    for (int go = 0; go < 2; go++) {
-        SCOPED_TRACE(go);
-        send_line(engine, go == 0 ? "go depth 1" : "ucinewgame");
-        if (go == 1) send_line(engine, "go depth 3");
+    const struct {
+        std::vector<std::string> commands;
+        const char *answer;
+        int notices;
+    } cases[] = {{{"go depth 1"}, "bestmove", 1},
+                 {{"isready"}, "readyok", 1},
+                 {{"ucinewgame", "go depth 3"}, "bestmove", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.commands.back());
+        for (const std::string &command : c.commands) send_line(engine, command);
         Lines seen;
-        ASSERT_TRUE(wait_for_line(engine, "bestmove", &seen));
-        ASSERT_EQ(count_starting(seen, notice), 1);
+        ASSERT_TRUE(wait_for_line(engine, c.answer, &seen));
+        ASSERT_EQ(count_starting(seen, notice), c.notices);
         for (const std::string &line : seen)
             if (starts_with(line, notice)) {
                 int mb = std::stoi(line.substr(notice.size()));
@@ -903,3 +909,94 @@ TEST(SearchProtocol, PonderingOnAMateWaitsForPonderhitOrStop) {
 }
 
 }  // namespace
+
+// A node limit stops the search within a few nodes of it with one thread
+// and within a small share of it with several, not at the next multiple
+// of the poll interval.
+TEST(SearchProtocol, NodeLimitStopsNearIt) {
+    const struct {
+        int threads, nodes, most_over;
+    } cases[] = {{1, 31000, 310}, {1, 61000, 610}, {4, 31000, 1550}, {8, 61000, 3050}};
+    Session s;
+    s.send("position fen " + std::string(BenchPosition));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.threads) + " threads, " + std::to_string(c.nodes));
+        s.send("setoption name Threads value " + std::to_string(c.threads));
+        s.send("go nodes " + std::to_string(c.nodes));
+        uint64_t nodes = last_node_count(s.until("bestmove", 120000));
+        EXPECT_GE(nodes, uint64_t(c.nodes));
+        EXPECT_LE(nodes, uint64_t(c.nodes + c.most_over));
+    }
+}
+
+#ifdef __linux__
+// Resident memory of the engine process, in MB.
+long resident_mb(const EngineProcess &engine) {
+    std::ifstream status("/proc/" + std::to_string(engine.pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (starts_with(line, "VmRSS:")) return std::stol(line.substr(6)) / 1024;
+    return -1;
+}
+
+// The table is had in full (its memory resident) before the engine says
+// it is ready, so that the GUI's first "go" does not pay for it on its
+// clock: the default one by "uciok" already, a new size by "readyok",
+// also when "ucinewgame" comes first. The old one is given back.
+TEST(SearchProtocol, TheTableIsHadBeforeReadyok) {
+    EngineProcess engine;
+    ASSERT_TRUE(start_engine(engine));
+    send_line(engine, "uci");
+    ASSERT_TRUE(wait_for_line(engine, "uciok"));
+    EXPECT_GE(resident_mb(engine), 32);
+    const struct {
+        std::vector<std::string> commands;
+        long least_mb, most_mb;
+    } cases[] = {{{"setoption name Hash value 256", "isready"}, 256, 0},
+                 {{"setoption name Hash value 64", "ucinewgame", "isready"}, 64, 200}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.commands.front());
+        for (const std::string &command : c.commands) send_line(engine, command);
+        ASSERT_TRUE(wait_for_line(engine, "readyok", nullptr, 120000));
+        long mb = resident_mb(engine);
+        EXPECT_GE(mb, c.least_mb);
+#ifndef VORPELT_SANITIZED
+        if (c.most_mb) {
+            EXPECT_LE(mb, c.most_mb);
+        }
+#endif
+    }
+    send_line(engine, "quit");
+    EXPECT_EQ(wait_exit(engine), 0);
+}
+#endif
+
+// A search after the table was emptied, however that came about, searches
+// as one on a new table; one after another on the same table searches
+// fewer nodes. (One thread: the node counts are the same every time.)
+TEST(SearchProtocol, EveryWayOfEmptyingTheTableEmptiesIt) {
+    Session s;
+    const std::string position = "position fen " + std::string(BenchPosition);
+    auto search = [&] {
+        s.send(position);
+        s.send("go depth 8");
+        return last_node_count(s.until("bestmove", 120000));
+    };
+    s.send("setoption name Threads value 1");
+    s.send("isready");
+    s.until("readyok");
+    const uint64_t fresh = search();
+    EXPECT_NE(search(), fresh);
+    const std::vector<std::string> ways[] = {
+        {"setoption name Clear Hash", "isready"},
+        {"setoption name Clear Hash"},
+        {"ucinewgame"},
+        {"ucinewgame", "isready"},
+        {"setoption name Hash value 32", "isready", "setoption name Hash value 16", "isready"},
+        {"setoption name Hash value 32", "ucinewgame", "setoption name Hash value 16"},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.front() + " ... " + way.back());
+        for (const std::string &command : way) s.send(command);
+        EXPECT_EQ(search(), fresh);
+    }
+}

@@ -12,7 +12,8 @@ bool cancelled(const Engine &e) { return e.cancel && e.cancel->load(); }
 
 // Brings an engine to the start of a new game: started and initialised
 // if it is not running; one restart if a running one fails to answer.
-bool prepare(const Player &p, int timeout_ms) {
+bool prepare(const Player &p, const GameSettings &settings) {
+    const int timeout_ms = std::max(settings.timeout_ms, settings.ready_timeout_ms);
     for (int attempt = 0; attempt < 2; attempt++) {
         if (!engine_running(*p.engine)) {
             std::string error;
@@ -21,6 +22,7 @@ bool prepare(const Player &p, int timeout_ms) {
                 kill_engine(*p.engine);
                 return false;
             }
+            if (!settings.new_game_to_started_engine) return true;
         }
         if (start_new_game(*p.engine, timeout_ms)) return true;
         kill_engine(*p.engine);
@@ -140,7 +142,7 @@ GameRecord play_game(const Player &white, const Player &black, const GameBoard &
     GameRecord game;
     const Player *seat[2] = {&white, &black};
     bool ready[2];
-    for (Color c : {White, Black}) ready[c] = prepare(*seat[c], settings.timeout_ms);
+    for (Color c : {White, Black}) ready[c] = prepare(*seat[c], settings);
     if (!ready[White] || !ready[Black]) {
         for (Color c : {White, Black}) {
             if (ready[c]) continue;

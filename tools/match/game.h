@@ -27,6 +27,12 @@ struct GameSettings {
     // How long an engine may stay silent: for "uciok" and "readyok",
     // per move under a node limit, past its clock otherwise.
     int timeout_ms = 10000;
+    // The wait for "readyok" when it is longer: an engine may have a large
+    // table to make first.
+    int ready_timeout_ms = 0;
+    // False: an engine started for this game gets no "ucinewgame" before
+    // it (one already running still does), as from a GUI that sends none.
+    bool new_game_to_started_engine = true;
     AdjudicationRules adjudication;
     int max_moves = 400;  // from the opening; then an adjudicated draw
     // Plays the GUI's part for one move; empty: "position", then the

@@ -41,7 +41,8 @@ struct Soak {
     long long next_game = 0;
     long long next_start = 0;  // games start in order, so a big one is not passed by for ever
     int free_cores = 0;
-    long long played = 0, by_threads[2] = {0, 0};
+    long long played = 0, by_threads[2] = {0, 0}, large = 0, fresh = 0;
+    bool large_running = false;  // a game with a large table is on
     SoakCounts counts;
     int faults[SoakFaultKinds] = {};
     long long worst_overrun_ms = LLONG_MIN, worst_overrun_game = -1;
@@ -55,7 +56,9 @@ void print(const std::string &line) {
 
 std::string plan_text(const GamePlan &plan) {
     return "threads " + std::to_string(plan.threads) + ", clock " + soak_clock_text(plan.clock) +
-           ", opening " + std::to_string(plan.opening + 1);
+           ", opening " + std::to_string(plan.opening + 1) +
+           (plan.hash_mb ? ", hash " + std::to_string(plan.hash_mb) : std::string()) +
+           (plan.fresh ? ", fresh processes" : "");
 }
 
 std::string overrun_text(long long ms) {
@@ -83,6 +86,8 @@ void record(Soak &s, long long index, const GamePlan &plan, const GameRecord &ga
     if (game.abandoned) return;
     s.played++;
     s.by_threads[plan.threads > 1]++;
+    s.large += plan.large;
+    s.fresh += plan.fresh;
     add_counts(s.counts, counts);
     int faults[SoakFaultKinds] = {};
     count_faults(game, counts, faults);
@@ -142,6 +147,7 @@ void run_worker(Soak &s, int worker) {
             s.scratch_dir + "/worker-" + std::to_string(worker + 1) + "/" + configs[c].name};
     }
     int last_threads = 0;
+    int engine_hash[2] = {0, 0};  // "Hash" of each running engine; 0: its default
     for (;;) {
         long long index;
         GamePlan plan;
@@ -153,25 +159,34 @@ void run_worker(Soak &s, int worker) {
             plan = plan_game(o, index, int(s.openings->size()));
             weight = game_weight(plan, o.concurrency, o.ponder_percent > 0);
             s.cores_freed.wait(hold, [&] {
-                return stop_requested.load() || (s.next_start == index && s.free_cores >= weight);
+                return stop_requested.load() || (s.next_start == index && s.free_cores >= weight &&
+                                                 !(plan.large && s.large_running));
             });
             s.next_start++;
             s.free_cores -= weight;
+            if (plan.large) s.large_running = true;
             s.cores_freed.notify_all();
             if (stop_requested.load()) {
                 s.free_cores += weight;
+                if (plan.large) s.large_running = false;
                 break;
             }
         }
         for (int c = 0; c < 2; c++) {
-            configs[c].options = {{"Hash", std::to_string(o.hash_mb)},
-                                  {"Threads", std::to_string(plan.threads)},
-                                  {"Ponder", "true"}};
-            // A running engine changes its thread count between games, as
-            // under a GUI.
+            // New processes for a fresh game, started by the game itself.
+            if (plan.fresh && engine_running(engines[c])) stop_engine(engines[c]);
+            configs[c].options = {{"Threads", std::to_string(plan.threads)}, {"Ponder", "true"}};
+            if (plan.hash_mb)
+                configs[c].options.insert(configs[c].options.begin(),
+                                          {"Hash", std::to_string(plan.hash_mb)});
+            // A running engine changes its thread count and table between
+            // games, as under a GUI.
             if (engine_running(engines[c]) && plan.threads != last_threads)
                 send_command(engines[c],
                              "setoption name Threads value " + std::to_string(plan.threads));
+            if (engine_running(engines[c]) && plan.hash_mb && plan.hash_mb != engine_hash[c])
+                send_command(engines[c],
+                             "setoption name Hash value " + std::to_string(plan.hash_mb));
         }
         last_threads = plan.threads;
 
@@ -179,6 +194,10 @@ void run_worker(Soak &s, int worker) {
         GameSettings settings;
         settings.time_margin_ms = o.margin_ms;
         settings.timeout_ms = o.timeout_ms;
+        // Making a large table may take a while here and there: say 10 ms
+        // a MB on a machine short of free memory.
+        if (plan.large) settings.ready_timeout_ms = o.timeout_ms + 10 * plan.hash_mb;
+        settings.new_game_to_started_engine = !plan.fresh;
         settings.max_moves = o.max_moves;
         // Long won or dead level endings teach little about the protocol.
         settings.adjudication = {40, 8, 10, 4, 1000};
@@ -187,9 +206,20 @@ void run_worker(Soak &s, int worker) {
         const Opening &opening = (*s.openings)[size_t(plan.opening)];
         GameRecord game = play_game(players[0], players[1], opening.board, opening.fen, settings);
         record(s, index, plan, game, driver.counts());
+        for (int c = 0; c < 2; c++) {
+            engine_hash[c] = plan.hash_mb;
+            // Back to the usual table before the next large game may start
+            // elsewhere: a waiting worker holds no large one.
+            if (plan.large && engine_running(engines[c])) {
+                send_command(engines[c], "setoption name Hash value " + std::to_string(o.hash_mb));
+                if (!start_new_game(engines[c], settings.ready_timeout_ms)) kill_engine(engines[c]);
+                engine_hash[c] = o.hash_mb;
+            }
+        }
         {
             std::lock_guard<std::mutex> hold(s.lock);
             s.free_cores += weight;
+            if (plan.large) s.large_running = false;
         }
         s.cores_freed.notify_all();
     }
@@ -276,7 +306,12 @@ int main(int argc, char *argv[]) {
           std::to_string(std::min(4, options.max_threads)) + "-" +
           std::to_string(options.max_threads) + ", concurrency " +
           std::to_string(options.concurrency) + ", margin " + std::to_string(options.margin_ms) +
-          " ms");
+          " ms, hash " + std::to_string(options.hash_mb) + " MB" +
+          (options.large_hash_mb > 0 && options.large_hash_percent > 0
+               ? " (" + std::to_string(options.large_hash_percent) + " % of games up to " +
+                     std::to_string(options.large_hash_mb) + " MB)"
+               : std::string()) +
+          ", fresh processes " + std::to_string(options.fresh_percent) + " %");
     const auto started = std::chrono::steady_clock::now();
     const long long games = s.end - s.first;
     const int workers = int(std::min<long long>(options.concurrency, games));
@@ -295,6 +330,9 @@ int main(int argc, char *argv[]) {
           std::to_string(c.ponderhits) + ", ponder misses " + std::to_string(c.ponder_misses) +
           ", infinite " + std::to_string(c.infinite) + ", stopped " + std::to_string(c.stops) +
           ", node limits " + std::to_string(c.node_moves));
+    print("Games with a large table: " + std::to_string(s.large) +
+          "; with fresh processes: " + std::to_string(s.fresh) +
+          " (first searches on a tiny clock " + std::to_string(c.first_searches) + ")");
     print("Slowest answer to stop: " + std::to_string(c.worst_stop_ms) + " ms");
     print("Worst clock overrun: " + overrun_text(s.worst_overrun_ms) +
           (s.worst_overrun_game >= 0 ? ", game " + std::to_string(s.worst_overrun_game + 1) : ""));

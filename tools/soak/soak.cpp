@@ -111,7 +111,25 @@ bool parse_soak_options(const std::vector<std::string> &args, SoakOptions &o, st
             ok = number(2, 512, o.max_threads);
         else if (flag == "--hash")
             ok = number(1, 65536, o.hash_mb);
-        else if (flag == "--ponder")
+        else if (flag == "--large-hash")
+            ok = number(0, 65536, o.large_hash_mb);
+        else if (flag == "--large-hash-games")
+            ok = number(0, 100, o.large_hash_percent);
+        else if (flag == "--fresh-games")
+            ok = number(0, 100, o.fresh_percent);
+        else if (flag == "--fresh-clock") {
+            const size_t dash = value.find('-');
+            long long low = 0, high = 0;
+            ok = dash != std::string::npos && parse_int_in(value.substr(0, dash), 1, 100000, low) &&
+                 parse_int_in(value.substr(dash + 1), low, 100000, high);
+            if (ok) {
+                o.fresh_clock_ms[0] = low;
+                o.fresh_clock_ms[1] = high;
+            } else {
+                error =
+                    "--fresh-clock: expected MIN-MAX in ms, 1 <= MIN <= MAX, got '" + value + "'";
+            }
+        } else if (flag == "--ponder")
             ok = number(0, 100, o.ponder_percent);
         else if (flag == "--infinite")
             ok = number(0, 100, o.infinite_percent);
@@ -175,6 +193,15 @@ Options:
                       separated by commas (0.2+0.005,0.1+0.01,0.03+0.02,random)
   --threads T         most threads in a many-thread game (8)
   --hash MB           hash table size (16)
+  --large-hash MB     the largest table of the large-table games, 0 for none (1024):
+                      "Hash" set on the running engines between games to a power of
+                      two from 256 MB up to MB, and back to --hash after the game;
+                      one such game at a time
+  --large-hash-games P  percent of games with a large table (5)
+  --fresh-games P     percent of games played by engine processes started for them,
+                      with the engine's default table (unless large) and no
+                      "ucinewgame"; each side's first "go" has a tiny clock (5)
+  --fresh-clock MIN-MAX  that first clock, in ms (5-30)
   --ponder P          percent of moves pondered first (30)
   --infinite P        percent of moves asked with "go infinite", then "stop" (5)
   --stops P           percent of timed searches stopped early (10)
@@ -224,6 +251,18 @@ GamePlan plan_game(const SoakOptions &o, long long index, int opening_count) {
     plan.clock = o.clocks[rng() % o.clocks.size()];
     plan.opening = opening_count > 0 ? int(rng() % (unsigned long long)opening_count) : 0;
     plan.driver_seed = rng();
+    // Drawn last, so that the choices above stay what they were.
+    const unsigned long long large = rng() % 100, fresh = rng() % 100, size = rng();
+    plan.hash_mb = o.hash_mb;
+    plan.fresh = fresh < (unsigned long long)o.fresh_percent;
+    if (plan.fresh) plan.hash_mb = 0;
+    if (o.large_hash_mb > 0 && large < (unsigned long long)o.large_hash_percent) {
+        plan.large = true;
+        int sizes = 1;
+        for (int mb = 256; mb * 2 <= o.large_hash_mb; mb *= 2) sizes++;
+        plan.hash_mb = std::min(256, o.large_hash_mb) << (size % (unsigned long long)sizes);
+        if (o.large_hash_mb < 256) plan.hash_mb = o.large_hash_mb;
+    }
     return plan;
 }
 
@@ -233,6 +272,7 @@ int game_weight(const GamePlan &plan, int concurrency, bool pondering) {
 
 void add_counts(SoakCounts &t, const SoakCounts &g) {
     t.moves += g.moves;
+    t.first_searches += g.first_searches;
     t.ponderhits += g.ponderhits;
     t.ponder_misses += g.ponder_misses;
     t.infinite += g.infinite;
@@ -305,6 +345,22 @@ SearchReply SoakDriver::ask(Engine &e, MoveQuery &q) {
     const long long guess_draw = draw(0, 1 << 20), miss = draw(0, 9);
     const long long clock_draws[3] = {draw(0, 1 << 20), draw(0, 1 << 20), draw(0, 4)};
     const long long nodes_draw = draw(0, 99);
+
+    // A fresh process's first search: a plain "go" on a tiny clock.
+    if (plan_.fresh && !asked_[us]) {
+        asked_[us] = true;
+        restore_ms_[us] = q.clock.remaining_ms[us];
+        const long long low = options_.fresh_clock_ms[0], high = options_.fresh_clock_ms[1];
+        q.clock.remaining_ms[us] = low + delay_draw % (high - low + 1);
+        counts_.first_searches++;
+        SearchReply reply = plain(e, q, reply_wait_ms(q.settings, q.clock, us));
+        remember(q, reply, "fresh process, first go");
+        return reply;
+    }
+    if (restore_ms_[us] > 0) {
+        q.clock.remaining_ms[us] = restore_ms_[us];
+        restore_ms_[us] = 0;
+    }
 
     if (plan_.clock.random) {
         // Log-uniform 10 to 200 ms on both clocks, any of a few increments.

@@ -35,6 +35,17 @@ struct SoakOptions {
     std::vector<SoakClock> clocks;
     int max_threads = 8;  // every second game: 4 to this many threads (1 in the others)
     int hash_mb = 16;
+    // Games with a large table: "Hash" set between games on the running
+    // engines to a power of two from 256 MB up to large_hash_mb (0: no
+    // such games), and back to hash_mb after the game; one at a time, so
+    // that the memory stays bounded.
+    int large_hash_mb = 1024;
+    int large_hash_percent = 5;
+    // Games played by engine processes started for them, with the
+    // engine's default table and no "ucinewgame" before the game; each
+    // side's first "go" has a clock of fresh_clock_ms[0] to [1] ms.
+    int fresh_percent = 5;
+    long long fresh_clock_ms[2] = {5, 30};
     // Out of 100 moves: pondering (hit when the engine foresaw the reply,
     // else stopped), "go infinite" stopped after a while, a timed search
     // stopped early.
@@ -64,6 +75,9 @@ struct GamePlan {
     SoakClock clock;
     int opening = 0;
     unsigned long long driver_seed = 0;
+    int hash_mb = 16;    // 0: the engine's default (a fresh game without a large table)
+    bool large = false;  // a large table
+    bool fresh = false;  // new engine processes
 };
 
 // A game's settings depend on the seed and its index alone, so that one
@@ -77,6 +91,7 @@ int game_weight(const GamePlan &plan, int concurrency, bool pondering);
 
 struct SoakCounts {
     long long moves = 0;
+    long long first_searches = 0;  // fresh processes' first "go", on a tiny clock
     long long ponderhits = 0, ponder_misses = 0, infinite = 0, stops = 0, node_moves = 0;
     int early = 0;                // "bestmove" to a ponder or infinite search before it was ended
     long long worst_stop_ms = 0;  // from "stop" to "bestmove"
@@ -127,5 +142,9 @@ private:
     GamePlan plan_;
     std::mt19937_64 rng_;
     AfterMove after_[2];
+    // A fresh game: whether the side has been asked yet, and the clock to
+    // give it back after its tiny first one (the clocks need not add up).
+    bool asked_[2] = {false, false};
+    long long restore_ms_[2] = {0, 0};
     SoakCounts counts_;
 };
