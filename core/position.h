@@ -65,6 +65,9 @@ extern Value PstEg[16][64];
 
 void init_zobrist();
 
+// The start position of standard chess.
+constexpr const char *StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
 // Set-up and text. set_from_fen prints "Error in FEN at character N" and
 // returns false on bad input, leaving the position as it was. The halfmove
 // clock is read (for the fifty-move rule); the move number is not.

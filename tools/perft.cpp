@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int MaxPerftDepth = 64;
-const char *const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 void print_usage() {
     std::puts(

@@ -22,7 +22,6 @@
 #include "uci/tokenizer.h"
 
 Position RootPosition;
-const char *StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 namespace {
 

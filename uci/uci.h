@@ -7,7 +7,6 @@
 #include "search/host.h"
 
 extern Position RootPosition;
-extern const char *StartFen;
 
 // Start-up steps that build the engine's tables, in the one order that
 // fixes every random key: generator, bitboards, options, Zobrist keys,

@@ -48,8 +48,6 @@ bool contains(const std::vector<std::string> &v, const std::string &s) {
     return false;
 }
 
-const char *const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-
 TEST(MoveGeneration, StartPositionOrder) {
     EXPECT_TRUE(generated(StartFen, generate_captures).empty());
     const std::vector<std::string> expected = {

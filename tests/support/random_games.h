@@ -23,7 +23,7 @@ namespace random_games {
 
 inline const std::vector<std::string> &start_fens() {
     static const std::vector<std::string> fens = {
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        StartFen,
         // Chess960 starts: king f1 between rooks e1/g1 (king-side rook next
         // to the king), king b1 with rooks a1/c1, king g1 with rooks e1/h1.
         "bqnbrkrn/pppppppp/8/8/8/8/PPPPPPPP/BQNBRKRN w GEge -",
