@@ -107,14 +107,6 @@ void stop(Engine &e) {
     close(e.from);
 }
 
-Move legal_move_named(const Position &pos, const std::string &text) {
-    MoveListEntry list[MaxMoves];
-    int n = collect_legal_moves(pos, list);
-    for (int i = 0; i < n; i++)
-        if (move_to_uci(list[i].move) == text) return list[i].move;
-    return MoveNone;
-}
-
 }  // namespace
 
 int main(int argc, char *argv[]) {

@@ -29,11 +29,7 @@ constexpr Key StartPositionKey = 0x463b96181691fc9cull;
 Position after_moves(const std::string &fen, const std::vector<std::string> &tokens) {
     Position pos = position_from(fen);
     for (const std::string &token : tokens) {
-        MoveListEntry moves[MaxMoves];
-        int count = collect_legal_moves(pos, moves);
-        Move found = MoveNone;
-        for (int i = 0; i < count; ++i)
-            if (move_to_uci(moves[i].move) == token) found = moves[i].move;
+        Move found = legal_move_named(pos, token);
         EXPECT_NE(found, MoveNone) << "no legal move " << token;
         if (found == MoveNone) break;
         UndoState undo;

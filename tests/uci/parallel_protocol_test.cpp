@@ -30,11 +30,7 @@ bool legal_in(const std::string &fen, const std::string &move) {
     init_test_tables();
     Position pos;
     if (!set_from_fen(pos, fen)) return false;
-    MoveListEntry list[MaxMoves];
-    int n = collect_legal_moves(pos, list);
-    for (int i = 0; i < n; i++)
-        if (move_to_uci(list[i].move) == move) return true;
-    return false;
+    return legal_move_named(pos, move) != MoveNone;
 }
 
 std::string best_move_of(const Lines &lines) {
