@@ -51,9 +51,7 @@ void measure(const char *name, long rounds, const std::vector<Sample> &samples, 
 
 int main(int argc, char **argv) {
     long rounds = argc > 1 ? std::atol(argv[1]) : 200000;
-    seed_random();
-    init_bitboard_tables();
-    init_zobrist();
+    init_core_tables();
 
     std::vector<Sample> samples;
     for (const char *fen : Fens) {

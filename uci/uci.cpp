@@ -56,14 +56,9 @@ void print_unknown(const std::string &line, LineTokenizer &tokens) {
 }  // namespace
 
 void init_engine_tables() {
-    seed_random();
-    init_bitboard_tables();
+    // The options first: "Randomness" sets the piece-square noise.
     init_uci_options();
-    init_zobrist();
-    init_piece_square_tables(get_option_clamped("Randomness"));
-    init_endgame_keys();
-    init_eval_tables(1);
-    build_kpk_bitbase();
+    init_start_up_tables(get_option_clamped("Randomness"));
 }
 
 void warm_up_random() {

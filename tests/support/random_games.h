@@ -7,8 +7,8 @@
 // engine's generator and therefore its keys are untouched. Every position
 // reached, the start included, is handed to a visitor.
 //
-// The caller initialises the engine's tables first (seed_random,
-// init_bitboard_tables, init_zobrist, ...), in its own start-up order.
+// The caller initialises the engine's tables first (init_core_tables or
+// init_start_up_tables).
 #pragma once
 
 #include <random>

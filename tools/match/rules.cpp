@@ -27,9 +27,7 @@ bool read_counter(const std::string &text, int &value) {
 
 void init_rules_tables() {
     static const bool done = [] {
-        seed_random();
-        init_bitboard_tables();
-        init_zobrist();
+        init_core_tables();
         return true;
     }();
     (void)done;
