@@ -90,11 +90,6 @@ std::string fault_line(const Match &m) {
     return line;
 }
 
-void print(const std::string &line) {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
-
 // Books one finished game; white_engine is 0 or 1.
 void record(Match &m, long long index, int white_engine, const Opening &opening,
             const GameRecord &game, const std::string &date) {

@@ -20,6 +20,11 @@ void start_tool() {
     init_rules_tables();
 }
 
+void print(const std::string &line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
 void on_interrupt(void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;

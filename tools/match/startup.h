@@ -11,6 +11,8 @@
 // First thing after the options: a write to an engine that died is an
 // error rather than SIGPIPE, and the rules' tables are built.
 void start_tool();
+// A line on standard output, flushed at once: the runs are followed live.
+void print(const std::string &line);
 // SIGINT and SIGTERM call handler from now on.
 void on_interrupt(void (*handler)(int));
 

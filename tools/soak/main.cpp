@@ -49,11 +49,6 @@ struct Soak {
     FILE *pgn = nullptr;
 };
 
-void print(const std::string &line) {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
-
 std::string plan_text(const GamePlan &plan) {
     return "threads " + std::to_string(plan.threads) + ", clock " + soak_clock_text(plan.clock) +
            ", opening " + std::to_string(plan.opening + 1);

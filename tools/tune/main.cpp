@@ -26,11 +26,6 @@ std::atomic<bool> stop_requested{false};
 
 void on_signal(int) { stop_requested.store(true); }
 
-void print(const std::string &line) {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
-
 void fail(const std::string &line) { std::fprintf(stderr, "vorpelt-tune: %s\n", line.c_str()); }
 
 // A worker's two engine processes, theta+ and theta-, kept running from
