@@ -77,13 +77,6 @@ struct Session {
     }
 };
 
-bool legal_in(const std::string &fen, const std::string &move, bool chess960 = false) {
-    init_test_tables();
-    Position pos;
-    set_from_fen(pos, fen, chess960);
-    return legal_move_named(pos, move) != MoveNone;
-}
-
 // The score of the last line that has one, as "cp 0" or "mate 1".
 std::string last_score(const Lines &lines) {
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
