@@ -129,6 +129,12 @@ bool fen_error(size_t index) {
 
 }  // namespace
 
+void init_core_tables() {
+    seed_random();
+    init_bitboard_tables();
+    init_zobrist();
+}
+
 void init_zobrist() {
     for (Color c = White; c <= Black; c++)
         for (PieceType t = 0; t < 8; t++)

@@ -64,6 +64,13 @@ extern Value PstMg[16][64];
 extern Value PstEg[16][64];
 
 void init_zobrist();
+// The core's start-up, in the engine's order (the keys depend on the
+// random draws): the generator seeded, the bitboard tables, the Zobrist
+// keys. Enough for the board, its moves and its keys.
+void init_core_tables();
+
+// The start position of standard chess.
+constexpr const char *StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // Set-up and text. set_from_fen prints "Error in FEN at character N" and
 // returns false on bad input, leaving the position as it was. The halfmove

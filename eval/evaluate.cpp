@@ -366,3 +366,11 @@ int game_phase(const Position &pos) {
     if (npm <= EndgameLimit) return 0;
     return (npm - EndgameLimit) * 128 / (MidgameLimit - EndgameLimit);
 }
+
+KpkBuildCounts init_start_up_tables(int randomness) {
+    init_core_tables();
+    init_piece_square_tables(randomness);
+    init_endgame_keys();
+    init_eval_tables(1);
+    return build_kpk_bitbase();
+}

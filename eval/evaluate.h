@@ -1,6 +1,7 @@
 // Static evaluation, from the side to move's point of view.
 #pragma once
 
+#include "core/kpk.h"
 #include "core/position.h"
 
 struct MaterialEntry;
@@ -36,3 +37,8 @@ constexpr int MaxRandomness = 10;
 // the engine's generator (none at 0 or below, at most MaxRandomness). At
 // start-up and on "ucinewgame".
 void init_piece_square_tables(int randomness);
+// Every table the engine builds at start-up, in the one order that fixes
+// every random key: init_core_tables, the piece-square tables (with the
+// given noise), the endgame keys, the eval tables of thread 0, the KPK
+// bitbase. Returns what the KPK build counted.
+KpkBuildCounts init_start_up_tables(int randomness);

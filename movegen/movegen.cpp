@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "core/bitboard.h"
+#include "core/notation.h"
 #include "core/queries.h"
 
 namespace {
@@ -427,6 +428,14 @@ int collect_legal_moves(const Position &pos, MoveListEntry *list) {
             list[i] = list[--n];
     }
     return n;
+}
+
+Move legal_move_named(const Position &pos, const std::string &text) {
+    MoveListEntry list[MaxMoves];
+    int n = collect_legal_moves(pos, list);
+    for (int i = 0; i < n; i++)
+        if (move_to_uci(list[i].move) == text) return list[i].move;
+    return MoveNone;
 }
 
 bool is_checkmated(const Position &pos) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/position.h"
 
@@ -14,6 +15,9 @@ int generate_check_evasions(const Position &pos, MoveListEntry *list);
 int generate_quiet_checks(const Position &pos, MoveListEntry *list);
 int collect_legal_moves(const Position &pos, MoveListEntry *list);
 bool is_checkmated(const Position &pos);
+// The legal move of pos whose coordinate text (move_to_uci) is text, or
+// MoveNone.
+Move legal_move_named(const Position &pos, const std::string &text);
 
 // Leaves of the legal move tree below pos at the given depth (the last
 // ply is counted without being made). pos is restored.

@@ -18,7 +18,7 @@
 namespace {
 
 const char *const Fens[] = {
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+    StartFen,
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
     "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ -",
     "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
@@ -51,9 +51,7 @@ void measure(const char *name, long rounds, const std::vector<Sample> &samples, 
 
 int main(int argc, char **argv) {
     long rounds = argc > 1 ? std::atol(argv[1]) : 200000;
-    seed_random();
-    init_bitboard_tables();
-    init_zobrist();
+    init_core_tables();
 
     std::vector<Sample> samples;
     for (const char *fen : Fens) {

@@ -45,13 +45,7 @@ int main(int argc, char **argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
     if (!(seconds > 0)) seconds = 3.0;
 
-    seed_random();
-    init_bitboard_tables();
-    init_zobrist();
-    init_piece_square_tables(0);
-    init_endgame_keys();
-    init_eval_tables(1);
-    build_kpk_bitbase();
+    init_start_up_tables(0);
     // The weights a search runs with (space term and king danger on).
     set_eval_weights(EvalWeights{}, White);
 

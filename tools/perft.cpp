@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int MaxPerftDepth = 64;
-const char *const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 void print_usage() {
     std::puts(
@@ -146,12 +145,6 @@ int run_suite(const char *file_name, uint64_t max_nodes) {
     return failures == 0 && checked > 0 ? 0 : 1;
 }
 
-void init_tables() {
-    seed_random();
-    init_bitboard_tables();
-    init_zobrist();
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -163,7 +156,7 @@ int main(int argc, char **argv) {
             print_usage();
             return 1;
         }
-        init_tables();
+        init_core_tables();
         return run_suite(argv[2], max_nodes);
     }
     int depth = 0;
@@ -175,7 +168,7 @@ int main(int argc, char **argv) {
     for (int i = 2; i < argc; ++i) fen += (i > 2 ? " " : "") + std::string(argv[i]);
     if (fen.empty()) fen = StartFen;
 
-    init_tables();
+    init_core_tables();
 
     static Position pos;
     if (!set_from_fen(pos, fen)) return 1;

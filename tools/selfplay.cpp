@@ -29,7 +29,7 @@ constexpr int MaxGamePlies = 200;
 constexpr int ReplyTimeoutMs = 60000;
 
 const char *const StartPositions[] = {
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    StartFen,
     "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
     "rnbqkb1r/pp2pppp/3p1n2/8/3NP3/8/PPP2PPP/RNBQKB1R w KQkq - 1 5",
     "r3k2r/pppq1ppp/2npbn2/4p3/4P3/2NPBN2/PPPQ1PPP/R3K2R w KQkq - 0 1",
@@ -105,14 +105,6 @@ void stop(Engine &e) {
     int status = 0;
     waitpid(e.pid, &status, 0);
     close(e.from);
-}
-
-Move legal_move_named(const Position &pos, const std::string &text) {
-    MoveListEntry list[MaxMoves];
-    int n = collect_legal_moves(pos, list);
-    for (int i = 0; i < n; i++)
-        if (move_to_uci(list[i].move) == text) return list[i].move;
-    return MoveNone;
 }
 
 }  // namespace

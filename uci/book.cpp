@@ -1,8 +1,6 @@
 #include "uci/book.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include "core/random.h"
 #include "movegen/movegen.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "uci/options.h"
 #include "uci/polyglot_random.h"
 
@@ -55,28 +54,18 @@ void OpeningBook::open(const std::string &name) {
     entry_count = 0;
     read_failed = false;
     notice.clear();
-    // Non-blocking, so that a FIFO without a writer cannot hold up the
-    // open; anything but a regular file is turned away before a read.
-    int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return;  // missing or unreadable: simply no book
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        notice = "Book file " + name + " is not a regular file, no book";
-        return;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file = fdopen(fd, "rb");
-    if (!file) {
-        ::close(fd);
-        return;
-    }
+    // Anything but a regular file is turned away before a read; a missing
+    // or unreadable file is simply no book.
+    RegularFile opened = open_regular_file(name, FileAccess::Read);
+    if (opened.not_regular) notice = "Book file " + name + " is not a regular file, no book";
+    file = opened.file;
+    if (!file) return;
     // Unbuffered: a probe reads a few hundred bytes at most, and every read
     // sees the file as it is now rather than a block cached at open.
     std::setvbuf(file, nullptr, _IONBF, 0);
 
-    file_size = info.st_size;
-    file_time = info.st_mtim;
+    file_size = opened.size;
+    file_time = opened.modified;
     // A trailing partial record is ignored.
     long long count = file_size / EntrySize;
     entry_count = count > INT_MAX ? INT_MAX : int(count);

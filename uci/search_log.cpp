@@ -1,13 +1,10 @@
 #include "uci/search_log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "core/notation.h"
 #include "movegen/san.h"
+#include "platform/files.h"
 #include "search/search.h"
 
 namespace {
@@ -46,25 +43,10 @@ std::string node_field(uint64_t nodes) {
 // so neither is opened for writing at all.
 bool open_search_log(const std::string &file_name, std::string *refusal) {
     close_search_log();
-    std::string not_a_file = "Search log " + file_name + " is not a regular file, no log";
-    struct stat info;
-    if (stat(file_name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        if (refusal) *refusal = not_a_file;
-        return false;
-    }
-    // Non-blocking and checked again once open, in case the name changed
-    // its meaning since the look above.
-    int fd = ::open(file_name.c_str(),
-                    O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        if (refusal) *refusal = not_a_file;
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    SearchLogFile = fdopen(fd, "a");
-    if (!SearchLogFile) ::close(fd);
+    RegularFile opened = open_regular_file(file_name, FileAccess::Append);
+    if (opened.not_regular && refusal)
+        *refusal = "Search log " + file_name + " is not a regular file, no log";
+    SearchLogFile = opened.file;
     return SearchLogFile != nullptr;
 }
 

@@ -22,7 +22,6 @@
 #include "uci/tokenizer.h"
 
 Position RootPosition;
-const char *StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 namespace {
 
@@ -61,14 +60,9 @@ void print_hash_notice(const std::string &notice) {
 }  // namespace
 
 void init_engine_tables() {
-    seed_random();
-    init_bitboard_tables();
+    // The options first: "Randomness" sets the piece-square noise.
     init_uci_options();
-    init_zobrist();
-    init_piece_square_tables(get_option_clamped("Randomness"));
-    init_endgame_keys();
-    init_eval_tables(1);
-    build_kpk_bitbase();
+    init_start_up_tables(get_option_clamped("Randomness"));
 }
 
 void warm_up_random() {

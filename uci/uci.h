@@ -7,12 +7,9 @@
 #include "search/host.h"
 
 extern Position RootPosition;
-extern const char *StartFen;
 
-// Start-up steps that build the engine's tables, in the one order that
-// fixes every random key: generator, bitboards, options, Zobrist keys,
-// piece-square tables, endgame keys, the eval tables of thread 0, the KPK
-// bitbase.
+// The options, then the engine's tables in their start-up order
+// (init_start_up_tables).
 void init_engine_tables();
 // Throws away a wall-clock-dependent count of random numbers so that book
 // choices and "Randomness" differ from run to run.

@@ -122,7 +122,7 @@ protected:
 }
 
 const char *const GameStarts[] = {
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+    StartFen,
     "r3k2r/pppq1ppp/2npbn2/4p3/4P3/2NPBN2/PPPQ1PPP/R3K2R w KQkq -",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
     "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 ",
@@ -209,7 +209,7 @@ TEST_F(MakeMoveTest, RandomGamesKeepEveryFieldExact) {
 }
 
 TEST_F(MakeMoveTest, DoubleStepSetsEnPassantOnlyWhenCapturable) {
-    Position pos = read("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    Position pos = read(StartFen);
     ASSERT_TRUE(play(pos, {"e2e4"}));
     EXPECT_EQ(pos.en_passant_square, NoSquare);
     EXPECT_EQ(pos.key, read("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -").key);

@@ -32,8 +32,6 @@ TEST(RandomTest, ReferenceSequenceAndZobristKeys) {
 
 namespace {
 
-const char *const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 class PositionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { init_test_tables(); }

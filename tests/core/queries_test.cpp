@@ -310,7 +310,7 @@ TEST_F(QueriesTest, ValidateMoveRejectsWhatIsNotLegal) {
         bool valid;
         const char *what;
     };
-    const std::string s = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+    const std::string s = StartFen;
     // One case a line, however long: the table reads down the columns.
     // clang-format off
     const Case cases[] = {
@@ -376,7 +376,7 @@ TEST_F(QueriesTest, ValidateMoveRejectsWhatIsNotLegal) {
 template <class Visitor>
 void random_positions(int games, uint32_t seed, Visitor visit) {
     const char *const starts[] = {
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        StartFen,
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
         "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 ",
         "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",

@@ -8,8 +8,6 @@
 
 namespace {
 
-const char *const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-
 // Runs the whole evaluation to fill the attack sets, then clears the
 // running scores so that a single term can be measured on its own.
 EvalState state_for_term(const Position &pos) {

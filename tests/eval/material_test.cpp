@@ -69,7 +69,7 @@ TEST(MaterialEntry, EndgameKnowledgeBySignature) {
         {"4k3/4p3/8/8/8/8/4P3/4K3 w - -", nullptr, &ScaleKPKP[White], &ScaleKPKP[Black]},
         {"4k3/4p3/8/8/8/8/3PP3/4K3 w - -", nullptr, nullptr, nullptr},
         // Nothing special.
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", nullptr, nullptr, nullptr},
+        {StartFen, nullptr, nullptr, nullptr},
     };
     for (const KnowledgeCase &c : cases) {
         const MaterialEntry &e = entry_of(c.fen);
@@ -155,7 +155,7 @@ TEST(MaterialEntry, Imbalance) {
         {"4k3/pppppppp/8/8/8/8/PPPPPPPP/RN2K3 w - -", 16 * 3},
         // The same for Black is the negative.
         {"rn2k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - -", -16 * 3},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 0},
+        {StartFen, 0},
     };
     for (const ImbalanceCase &c : cases) {
         const MaterialEntry &e = entry_of(c.fen);
@@ -165,7 +165,7 @@ TEST(MaterialEntry, Imbalance) {
 }
 
 TEST(MaterialEntry, SpaceWeight) {
-    EXPECT_EQ(entry_of("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -").space_weight, 64);
+    EXPECT_EQ(entry_of(StartFen).space_weight, 64);
     EXPECT_EQ(entry_of("r1bqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -").space_weight, 49);
     // Below 11924 of non-pawn material the term is off (11786 here).
     EXPECT_EQ(entry_of("1nb1kbn1/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ -").space_weight, 0);

@@ -27,7 +27,7 @@ TEST(PieceSquareTables, BaseValuesAndMirroredBlackRows) {
     for (Piece p : {0, 7, 8, 15}) {
         for (Square s = 0; s < 64; s++) EXPECT_EQ(PstMg[p][s] | PstEg[p][s], 0);
     }
-    Position start = position_from("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    Position start = position_from(StartFen);
     EXPECT_EQ(start.psq_mg, 25);
     EXPECT_EQ(start.psq_eg, 10);
 }

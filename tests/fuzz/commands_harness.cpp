@@ -35,15 +35,6 @@ constexpr int MaxSearches = 8;
 constexpr int MaxThreads = 2;
 constexpr int MaxHash = 16;
 
-// The legal move of pos written as text, or MoveNone.
-Move legal_move_named(const Position &pos, const std::string &text) {
-    MoveListEntry list[MaxMoves];
-    int n = collect_legal_moves(pos, list);
-    for (int i = 0; i < n; i++)
-        if (move_to_uci(list[i].move) == text) return list[i].move;
-    return MoveNone;
-}
-
 bool has_legal_moves(const Position &pos) {
     MoveListEntry list[MaxMoves];
     return collect_legal_moves(pos, list) > 0;

@@ -308,7 +308,7 @@ struct WalkCase {
 TEST(CrossCheck, EveryNodeOfSmallTrees) {
     init_test_tables();
     const WalkCase cases[] = {
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 3},
+        {StartFen, 3},
         {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 2},
         {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", 4},
         {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -", 3},

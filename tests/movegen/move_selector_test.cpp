@@ -150,7 +150,7 @@ TEST_F(MoveSelection, KillersThatAreCapturesOrIllegalAreSkipped) {
 }
 
 TEST_F(MoveSelection, NonPVNodesSortOnlyTheFirstTwelveQuietMoves) {
-    Position pos = position_from("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    Position pos = position_from(StartFen);
     MoveListEntry quiet[MaxMoves];
     int n = generate_quiet_moves(pos, quiet);
     ASSERT_EQ(n, 20);

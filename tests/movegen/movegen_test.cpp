@@ -48,8 +48,6 @@ bool contains(const std::vector<std::string> &v, const std::string &s) {
     return false;
 }
 
-const char *const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-
 TEST(MoveGeneration, StartPositionOrder) {
     EXPECT_TRUE(generated(StartFen, generate_captures).empty());
     const std::vector<std::string> expected = {
@@ -227,6 +225,37 @@ TEST(MoveGeneration, Checkmate) {
     };
     for (const MateCase &c : cases)
         EXPECT_EQ(is_checkmated(position_from(c.fen)), c.mated) << c.fen;
+}
+
+// Exactly the text the engine writes: castling as the king's two-square
+// step unless Chess960 notation is on, promotions with a lower-case letter.
+TEST(MoveGeneration, LegalMoveNamedByItsText) {
+    const char *castles = "r3k2r/1P6/8/8/8/8/8/R3K2R w KQkq - 0 1";
+    struct Case {
+        const char *fen;
+        const char *text;
+        bool chess960;
+        Move move;
+    } cases[] = {
+        {StartFen, "e2e4", false, encode_move(E2, E4)},
+        {StartFen, "e2e5", false, MoveNone},
+        {StartFen, "e7e5", false, MoveNone},  // not the side to move's
+        {StartFen, "e2e4 ", false, MoveNone},
+        {StartFen, "", false, MoveNone},
+        {castles, "e1g1", false, encode_move(E1, H1) | CastleFlag},
+        {castles, "e1h1", false, MoveNone},
+        {castles, "e1h1", true, encode_move(E1, H1) | CastleFlag},
+        {castles, "e1g1", true, MoveNone},
+        {castles, "b7a8q", false, encode_promotion(B7, A8, Queen)},
+        {castles, "b7a8Q", false, MoveNone},
+        {castles, "b7a8", false, MoveNone},
+        {"4k3/4r3/8/8/8/8/4N3/4K3 w - -", "e2c3", false, MoveNone},  // pinned
+    };
+    for (const Case &c : cases) {
+        Chess960Mode = c.chess960;
+        EXPECT_EQ(legal_move_named(position_from(c.fen), c.text), c.move) << c.fen << " " << c.text;
+    }
+    Chess960Mode = false;
 }
 
 }  // namespace

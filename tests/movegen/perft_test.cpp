@@ -55,7 +55,7 @@ TEST_P(ReferencePerft, LeafCount) { check_counts(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(
     Standard, ReferencePerft,
     testing::Values(
-        PerftCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 5, 4865609},
+        PerftCase{StartFen, 5, 4865609},
         // Castling both ways, pins, en passant and promotions early on.
         PerftCase{"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 4, 4085603},
         // Rank pins against en passant in a rook ending.

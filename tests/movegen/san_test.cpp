@@ -21,7 +21,7 @@ struct SanCase {
 };
 
 TEST(SanNotation, Moves) {
-    const char *start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+    const char *start = StartFen;
     const SanCase cases[] = {
         {"pawn push", start, encode_move(E2, E4), "e4"},
         {"knight", start, encode_move(G1, F3), "Nf3"},

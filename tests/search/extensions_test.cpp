@@ -197,7 +197,7 @@ TEST_F(Extensions, MateThreats) {
 }
 
 TEST_F(Extensions, ApproximateEvalBlendsAndRoundsDown) {
-    Position pos = position_from("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    Position pos = position_from(StartFen);
     pos.psq_mg = 1001;
     pos.psq_eg = -203;
     EXPECT_EQ(approximate_eval(pos), 1000);  // full middle game

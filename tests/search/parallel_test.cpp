@@ -93,26 +93,22 @@ bool mates_within(Position &pos, int n) {
 }
 
 bool move_mates_within(Position pos, const std::string &text, int n) {
-    MoveListEntry list[MaxMoves];
-    int count = collect_legal_moves(pos, list);
-    for (int i = 0; i < count; i++) {
-        if (move_to_uci(list[i].move) != text) continue;
-        UndoState u;
-        make_move(pos, list[i].move, u);
-        if (is_checkmated(pos)) return true;
-        MoveListEntry replies[MaxMoves];
-        int r = collect_legal_moves(pos, replies);
-        if (r == 0) return false;
-        for (int j = 0; j < r; j++) {
-            UndoState v;
-            make_move(pos, replies[j].move, v);
-            bool ok = mates_within(pos, n - 1);
-            unmake_move(pos, replies[j].move, v);
-            if (!ok) return false;
-        }
-        return true;
+    Move m = legal_move_named(pos, text);
+    if (m == MoveNone) return false;
+    UndoState u;
+    make_move(pos, m, u);
+    if (is_checkmated(pos)) return true;
+    MoveListEntry replies[MaxMoves];
+    int r = collect_legal_moves(pos, replies);
+    if (r == 0) return false;
+    for (int j = 0; j < r; j++) {
+        UndoState v;
+        make_move(pos, replies[j].move, v);
+        bool ok = mates_within(pos, n - 1);
+        unmake_move(pos, replies[j].move, v);
+        if (!ok) return false;
     }
-    return false;
+    return true;
 }
 
 class ParallelSearch : public testing::Test {

@@ -7,8 +7,8 @@
 // engine's generator and therefore its keys are untouched. Every position
 // reached, the start included, is handed to a visitor.
 //
-// The caller initialises the engine's tables first (seed_random,
-// init_bitboard_tables, init_zobrist, ...), in its own start-up order.
+// The caller initialises the engine's tables first (init_core_tables or
+// init_start_up_tables).
 #pragma once
 
 #include <random>
@@ -23,7 +23,7 @@ namespace random_games {
 
 inline const std::vector<std::string> &start_fens() {
     static const std::vector<std::string> fens = {
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        StartFen,
         // Chess960 starts: king f1 between rooks e1/g1 (king-side rook next
         // to the king), king b1 with rooks a1/c1, king g1 with rooks e1/h1.
         "bqnbrkrn/pppppppp/8/8/8/8/PPPPPPPP/BQNBRKRN w GEge -",

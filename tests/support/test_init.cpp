@@ -22,18 +22,15 @@ namespace {
 KpkBuildCounts KpkCounts;
 
 void build_tables() {
-    seed_random();
-    init_bitboard_tables();
 #if VORPELT_TEST_LAYER >= 5
     init_uci_options();
 #endif
-    init_zobrist();
 #if VORPELT_TEST_LAYER >= 3
-    init_piece_square_tables(0);
-    init_endgame_keys();
-    init_eval_tables(1);
-#endif
+    KpkCounts = init_start_up_tables(0);
+#else
+    init_core_tables();
     KpkCounts = build_kpk_bitbase();
+#endif
 #if VORPELT_TEST_LAYER == 4
     // The front-end tests search only in a child engine process.
     init_threads();

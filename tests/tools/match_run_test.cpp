@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace {
 
 const std::string Engine = VORPELT_BINARY;
@@ -28,12 +30,6 @@ struct RunnerOutput {
     std::vector<std::string> lines;  // standard output
     std::string errors;
 };
-
-std::string shell_word(const std::string &word) {
-    std::string text = "'";
-    for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return text + "'";
-}
 
 class MatchRun : public testing::Test {
 protected:
@@ -60,13 +56,6 @@ protected:
         for (std::string line; std::getline(lines, line);) result.lines.push_back(line);
         result.errors = read_file(dir + "/stderr.txt");
         return result;
-    }
-
-    static std::string read_file(const std::string &path) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 
     std::string dir;

@@ -3,21 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include "support/command_words.h"
 
 namespace {
-
-// Words split at blanks; '|' stands for a blank inside one word.
-std::vector<std::string> words(const std::string &line) {
-    std::vector<std::string> list;
-    std::istringstream in(line);
-    for (std::string w; in >> w;) {
-        for (char &c : w)
-            if (c == '|') c = ' ';
-        list.push_back(w);
-    }
-    return list;
-}
 
 TEST(MatchOptions, AFullCommandLine) {
     MatchOptions o;

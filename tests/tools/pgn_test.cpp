@@ -22,8 +22,7 @@ PgnGame game_from(const std::string &fen, std::initializer_list<const char *> wo
 }
 
 TEST(MatchPgn, ShortGameWithEveryTag) {
-    PgnGame game = game_from("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-                             {"f2f3", "e7e5", "g2g4", "d8h4"});
+    PgnGame game = game_from(StartFen, {"f2f3", "e7e5", "g2g4", "d8h4"});
     game.event = "Test";
     game.site = "?";
     game.date = "2024.05.01";
@@ -63,7 +62,7 @@ TEST(MatchPgn, BlackToMoveCastlingAndPromotion) {
 
 TEST(MatchPgn, LongGamesWrapBeforeEightyColumns) {
     std::initializer_list<const char *> shuffle = {"g1f3", "g8f6", "f3g1", "f6g8"};
-    PgnGame game = game_from("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {});
+    PgnGame game = game_from(StartFen, {});
     GameBoard board = game.start;
     for (int round = 0; round < 30; round++)
         for (const char *word : shuffle) {

@@ -26,7 +26,7 @@ TEST(MatchRules, EndOfGameInAPosition) {
         const char *fen;
         RulesEnd end;
     } cases[] = {
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", RulesEnd::None},
+        {StartFen, RulesEnd::None},
         {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", RulesEnd::Checkmate},
         {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", RulesEnd::Stalemate},
         // Fifty moves without a capture or pawn move, but a mate comes first.
@@ -49,7 +49,7 @@ TEST(MatchRules, EndOfGameInAPosition) {
 }
 
 TEST(MatchRules, ThirdOccurrenceDrawsNotTheSecond) {
-    GameBoard board = board_of("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    GameBoard board = board_of(StartFen);
     const char *shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
     for (int round = 0; round < 2; round++)
         for (const char *word : shuffle) {
@@ -122,15 +122,15 @@ TEST(MatchRules, BestmoveWordsAgainstTheLegalMoves) {
         const char *word;
         const char *found;  // move_to_uci of the move found, or nullptr for none
     } cases[] = {
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4", "e2e4"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e5", nullptr},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e7e5", nullptr},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "E2E4", nullptr},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4q", nullptr},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2", nullptr},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "", nullptr},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "0000", nullptr},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "(none)", nullptr},
+        {StartFen, "e2e4", "e2e4"},
+        {StartFen, "e2e5", nullptr},
+        {StartFen, "e7e5", nullptr},
+        {StartFen, "E2E4", nullptr},
+        {StartFen, "e2e4q", nullptr},
+        {StartFen, "e2", nullptr},
+        {StartFen, "", nullptr},
+        {StartFen, "0000", nullptr},
+        {StartFen, "(none)", nullptr},
         // Castling either as the king's step or as the king taking its rook.
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", "e1g1"},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1h1", "e1g1"},

@@ -12,17 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace {
 
 const std::string Engine = VORPELT_BINARY;
 const std::string Soak = Engine.substr(0, Engine.rfind('/') + 1) + "vorpelt-soak";
 const std::string FakeEngine = VORPELT_SOURCE_DIR "/tests/tools/fake_engine.sh";
-
-std::string shell_word(const std::string &word) {
-    std::string text = "'";
-    for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return text + "'";
-}
 
 struct SoakOutput {
     int status = -1;

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "support/command_words.h"
 #include "tools/tune/params.h"
 #include "tools/tune/tune.h"
 
@@ -139,18 +140,6 @@ TEST(TuneParams, SentValuesAreWholeAndWithinBounds) {
     } cases[] = {{99.5, 100},  {99.49, 99},  {-0.4, 0},   {-30, 0},
                  {200.4, 200}, {1e300, 200}, {-1e300, 0}, {150, 150}};
     for (const auto &c : cases) EXPECT_EQ(param_int_value(p, c.value), c.sent) << c.value;
-}
-
-// Words split at blanks; '|' stands for a blank inside one word.
-std::vector<std::string> words(const std::string &line) {
-    std::vector<std::string> list;
-    std::istringstream in(line);
-    for (std::string w; in >> w;) {
-        for (char &c : w)
-            if (c == '|') c = ' ';
-        list.push_back(w);
-    }
-    return list;
 }
 
 TEST(TuneOptions, TheEnginePlaysBothSidesWithItsFixedOptions) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "tools/tune/params.h"
 #include "tools/tune/spsa.h"
 
@@ -31,19 +32,6 @@ struct TunerOutput {
     int status = -1;
     std::string out, errors;
 };
-
-std::string shell_word(const std::string &word) {
-    std::string text = "'";
-    for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return text + "'";
-}
-
-std::string read_file(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> lines_of(const std::string &text) {
     std::vector<std::string> lines;

@@ -22,7 +22,6 @@
 
 namespace {
 
-const char *const StartPositionFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr Key StartPositionKey = 0x463b96181691fc9cull;
 
 // Plays UCI move tokens through the engine's own move making, so the
@@ -30,11 +29,7 @@ constexpr Key StartPositionKey = 0x463b96181691fc9cull;
 Position after_moves(const std::string &fen, const std::vector<std::string> &tokens) {
     Position pos = position_from(fen);
     for (const std::string &token : tokens) {
-        MoveListEntry moves[MaxMoves];
-        int count = collect_legal_moves(pos, moves);
-        Move found = MoveNone;
-        for (int i = 0; i < count; ++i)
-            if (move_to_uci(moves[i].move) == token) found = moves[i].move;
+        Move found = legal_move_named(pos, token);
         EXPECT_NE(found, MoveNone) << "no legal move " << token;
         if (found == MoveNone) break;
         UndoState undo;
@@ -98,7 +93,7 @@ protected:
 };
 
 TEST_F(BookKeyTest, StartPosition) {
-    EXPECT_EQ(book_key(position_from(StartPositionFen)), StartPositionKey);
+    EXPECT_EQ(book_key(position_from(StartFen)), StartPositionKey);
 }
 
 TEST_F(BookKeyTest, PublishedPositionsFromFen) {
@@ -117,7 +112,7 @@ TEST_F(BookKeyTest, PublishedPositionsByMakingMoves) {
     ASSERT_GE(rows.size(), 9u);
     for (const PublishedKey &row : rows) {
         SCOPED_TRACE(row.fen);
-        EXPECT_EQ(book_key(after_moves(StartPositionFen, row.moves)), row.key);
+        EXPECT_EQ(book_key(after_moves(StartFen, row.moves)), row.key);
     }
 }
 
@@ -182,7 +177,7 @@ protected:
         buffer.push_back('\0');
         ASSERT_NE(mkdtemp(buffer.data()), nullptr);
         dir = buffer.data();
-        start = position_from(StartPositionFen);
+        start = position_from(StartFen);
     }
 
     void TearDown() override {
@@ -376,7 +371,7 @@ TEST_F(BookFileTest, GarbageNeverYieldsAnIllegalMove) {
     std::vector<Position> positions;
     std::vector<uint16_t> plausible;
     for (const std::vector<std::string> &line : lines) {
-        positions.push_back(after_moves(StartPositionFen, line));
+        positions.push_back(after_moves(StartFen, line));
         MoveListEntry moves[MaxMoves];
         int count = collect_legal_moves(positions.back(), moves);
         for (int i = 0; i < count; ++i) plausible.push_back(uint16_t(moves[i].move & 0xFFF));

@@ -15,6 +15,7 @@
 #include "core/position.h"
 #include "engine_process.h"
 #include "movegen/movegen.h"
+#include "support/legal_moves.h"
 #include "support/test_init.h"
 #include "uci/bench.h"
 
@@ -24,17 +25,6 @@ using Lines = std::vector<std::string>;
 
 bool starts_with(const std::string &line, const std::string &prefix) {
     return line.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool legal_in(const std::string &fen, const std::string &move) {
-    init_test_tables();
-    Position pos;
-    if (!set_from_fen(pos, fen)) return false;
-    MoveListEntry list[MaxMoves];
-    int n = collect_legal_moves(pos, list);
-    for (int i = 0; i < n; i++)
-        if (move_to_uci(list[i].move) == move) return true;
-    return false;
 }
 
 std::string best_move_of(const Lines &lines) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "search/search.h"
+#include "support/files.h"
 #include "support/test_init.h"
 #include "uci/uci.h"
 
@@ -18,13 +19,6 @@ Position start_position() {
     Position pos{};
     EXPECT_TRUE(set_from_fen(pos, StartFen));
     return pos;
-}
-
-std::string read_file(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::string temp_directory() {

@@ -77,13 +77,6 @@ struct Session {
     }
 };
 
-bool legal_in(const std::string &fen, const std::string &move, bool chess960 = false) {
-    init_test_tables();
-    Position pos;
-    set_from_fen(pos, fen, chess960);
-    return legal_move_named(pos, move) != MoveNone;
-}
-
 // The score of the last line that has one, as "cp 0" or "mate 1".
 std::string last_score(const Lines &lines) {
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
@@ -386,7 +379,7 @@ TEST(SearchProtocol, GameClockIsNeverExceeded) {
     init_test_tables();
     Session s;
     Position pos;
-    set_from_fen(pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    set_from_fen(pos, StartFen);
     std::string moves;
     int clock[2] = {1500, 1500};
     for (int ply = 0; ply < 24; ply++) {
@@ -506,7 +499,7 @@ TEST(SearchProtocol, CrowdedPositionAnswersWithinItsLimits) {
 TEST(SearchProtocol, SelfPlayGamesStayLegal) {
     init_test_tables();
     const char *starts[] = {
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        StartFen,
         "r3k2r/pppq1ppp/2npbn2/4p3/4P3/2NPBN2/PPPQ1PPP/R3K2R w KQkq - 0 1",
         "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 1",
         "8/1P4k1/8/3p4/2P5/8/5Kp1/8 w - - 0 1",
@@ -686,9 +679,7 @@ TEST(SearchProtocol, ThreadsThatCannotBeHadAreReported) {
         send_line(engine, "go depth 8");
         seen.clear();
         ASSERT_TRUE(wait_for_line(engine, "bestmove", &seen));
-        EXPECT_TRUE(legal_in("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-                             word_after(seen.back(), "bestmove")))
-            << seen.back();
+        EXPECT_TRUE(legal_in(StartFen, word_after(seen.back(), "bestmove"))) << seen.back();
         send_line(engine, "quit");
         EXPECT_EQ(wait_exit(engine), 0);
         EXPECT_EQ(engine.errors, "");
@@ -731,7 +722,6 @@ constexpr const char *MateInTwo = "k7/8/2K5/8/8/8/8/7R w - - 0 1";
 constexpr const char *MateInThree = "k7/8/8/3K4/8/8/8/7R w - - 0 1";
 constexpr const char *Checkmated = "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1";
 constexpr const char *MatedInOne = "k7/8/1K6/8/8/8/8/7R b - - 0 1";
-constexpr const char *StartPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 bool mates_within(Position &pos, int moves);
 
@@ -824,7 +814,7 @@ TEST(SearchProtocol, GoMateWithoutSuchAMateWaitsForStop) {
         const char *go;
         const char *searching;  // a line that comes before any mate could end it
     } cases[] = {
-        {StartPosition, "go mate 2", "info depth 5"},
+        {StartFen, "go mate 2", "info depth 5"},
         {MateInThree, "go mate 2", "info depth 9"},
         {MatedInOne, "go mate 1", "info depth 100 score mate -1"},
         {Checkmated, "go mate 1", "info depth 100"},
@@ -855,15 +845,15 @@ TEST(SearchProtocol, GoMateEndsByTheOtherLimits) {
         const char *last_depth;  // the last iteration's line, or nullptr
     } cases[] = {
         {MateInThree, "go mate 2 depth 3", "info depth 3 score cp"},
-        {StartPosition, "go mate 2 depth 3", "info depth 3 score cp"},
-        {StartPosition, "go mate 2 nodes 20000", nullptr},
-        {StartPosition, "go mate 2 movetime 200", nullptr},
-        {StartPosition, "go mate 2 wtime 300 btime 300", nullptr},
+        {StartFen, "go mate 2 depth 3", "info depth 3 score cp"},
+        {StartFen, "go mate 2 nodes 20000", nullptr},
+        {StartFen, "go mate 2 movetime 200", nullptr},
+        {StartFen, "go mate 2 wtime 300 btime 300", nullptr},
         // No number, or a bad one: no mate search, as a plain "go".
-        {StartPosition, "go mate", nullptr},
-        {StartPosition, "go mate x", nullptr},
-        {StartPosition, "go mate 0", nullptr},
-        {StartPosition, "go mate -3", nullptr},
+        {StartFen, "go mate", nullptr},
+        {StartFen, "go mate x", nullptr},
+        {StartFen, "go mate 0", nullptr},
+        {StartFen, "go mate -3", nullptr},
     };
     Session s;
     for (const Case &c : cases) {
@@ -905,7 +895,7 @@ TEST(SearchProtocol, PonderingOnAMateWaitsForPonderhitOrStop) {
     s.until("info depth 5");
     s.expect_silence("bestmove", 200);
     s.send("stop");
-    EXPECT_TRUE(legal_in(StartPosition, word_after(s.until("bestmove").back(), "bestmove")));
+    EXPECT_TRUE(legal_in(StartFen, word_after(s.until("bestmove").back(), "bestmove")));
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST(StrengthProtocol, AGameOnTheClockAtElo1500) {
     Session s(true, 1500);
     const int cap = strength_plan(1500).max_depth;
     Position pos;
-    set_from_fen(pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    set_from_fen(pos, StartFen);
     std::string moves;
     long long clock[2] = {3000, 3000};
     for (int ply = 0; ply < 16; ply++) {

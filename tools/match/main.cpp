@@ -1,14 +1,10 @@
 // vorpelt-match: plays two UCI engines against each other from a set of
 // openings, several games at a time, and reports the score, the Elo
 // difference, an SPRT and every fault (see usage_text in options.cpp).
-#include <signal.h>
-#include <stdlib.h>
-
 #include <atomic>
 #include <climits>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,6 +15,7 @@
 #include "tools/match/openings.h"
 #include "tools/match/options.h"
 #include "tools/match/pgn.h"
+#include "tools/match/startup.h"
 #include "tools/match/stats.h"
 
 #ifndef VORPELT_MATCH_OPENINGS
@@ -26,8 +23,6 @@
 #endif
 
 namespace {
-
-constexpr size_t MaxWarningsShown = 20;
 
 // Set by a signal or a decided SPRT: games in progress are dropped.
 std::atomic<bool> stop_requested{false};
@@ -93,11 +88,6 @@ std::string fault_line(const Match &m) {
                     std::to_string(m.faults[e][f]);
     }
     return line;
-}
-
-void print(const std::string &line) {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
 }
 
 // Books one finished game; white_engine is 0 or 1.
@@ -192,15 +182,13 @@ void run_worker(Match &m, int worker) {
 // Every engine command must at least run; false (with a message) if not.
 bool probe_engines(const MatchOptions &options, const std::string &dir) {
     for (size_t e = 0; e < options.engines.size(); e++) {
-        Engine engine;
         std::string error;
-        if (!start_engine(engine, options.engines[e].argv, dir + "/probe", error)) {
+        if (!engine_starts(options.engines[e].argv, dir + "/probe", error)) {
             std::fprintf(stderr, "vorpelt-match: cannot start %s (%s): %s\n",
                          options.engines[e].name.c_str(), options.engines[e].command.c_str(),
                          error.c_str());
             return false;
         }
-        kill_engine(engine);
     }
     return true;
 }
@@ -230,42 +218,17 @@ int main(int argc, char *argv[]) {
         std::fputs(usage_text().c_str(), stdout);
         return 0;
     }
-    signal(SIGPIPE, SIG_IGN);
-    init_rules_tables();
+    start_tool();
 
     const std::string openings_path =
         options.openings_path.empty() ? VORPELT_MATCH_OPENINGS : options.openings_path;
     OpeningList openings;
-    if (!load_openings(openings_path, openings)) {
-        std::fprintf(stderr, "vorpelt-match: cannot read %s\n", openings_path.c_str());
-        return 1;
-    }
-    for (size_t i = 0; i < openings.warnings.size() && i < MaxWarningsShown; i++)
-        std::fprintf(stderr, "warning: %s:%s\n", openings_path.c_str(),
-                     openings.warnings[i].c_str());
-    if (openings.warnings.size() > MaxWarningsShown)
-        std::fprintf(stderr, "warning: %s: %zu more lines skipped\n", openings_path.c_str(),
-                     openings.warnings.size() - MaxWarningsShown);
-    if (openings.openings.empty()) {
-        std::fprintf(stderr, "vorpelt-match: no usable opening in %s\n", openings_path.c_str());
-        return 1;
-    }
+    if (!load_openings_shown("vorpelt-match", openings_path, openings)) return 1;
 
-    std::string scratch = options.scratch_dir;
-    bool own_scratch = false;
-    if (scratch.empty()) {
-        char name[] = "/tmp/vorpelt-match-XXXXXX";
-        if (!mkdtemp(name)) {
-            std::perror("vorpelt-match: mkdtemp");
-            return 1;
-        }
-        scratch = name;
-        own_scratch = true;
-    }
-    auto remove_scratch = [&] {
-        std::error_code ignored;
-        if (own_scratch) std::filesystem::remove_all(scratch, ignored);
-    };
+    ScratchDir scratch_dir;
+    if (!scratch_dir.make(options.scratch_dir, "vorpelt-match")) return 1;
+    const std::string &scratch = scratch_dir.path;
+    auto remove_scratch = [&] { scratch_dir.remove(); };
     if (!probe_engines(options, scratch)) {
         remove_scratch();
         return 2;
@@ -288,10 +251,7 @@ int main(int argc, char *argv[]) {
         }
     }
 
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    on_interrupt(on_signal);
 
     const TimeControl &tc = options.game.tc;
     print(options.engines[0].name + " vs " + options.engines[1].name + ", " +

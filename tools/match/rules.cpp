@@ -27,9 +27,7 @@ bool read_counter(const std::string &text, int &value) {
 
 void init_rules_tables() {
     static const bool done = [] {
-        seed_random();
-        init_bitboard_tables();
-        init_zobrist();
+        init_core_tables();
         return true;
     }();
     (void)done;
@@ -68,11 +66,13 @@ std::string board_fen(const GameBoard &board) {
 }
 
 Move find_legal_move(const Position &pos, const std::string &word) {
+    Move named = legal_move_named(pos, word);
+    if (named != MoveNone) return named;
+    // Castling as the king taking its own rook.
     MoveListEntry list[MaxMoves];
     int n = collect_legal_moves(pos, list);
     for (int i = 0; i < n; i++) {
         Move m = list[i].move;
-        if (move_to_uci(m) == word) return m;
         if (is_castle(m) && square_name(move_from(m)) + square_name(move_to(m)) == word) return m;
     }
     return MoveNone;

@@ -16,6 +16,7 @@
 
 #include "tools/match/openings.h"
 #include "tools/match/pgn.h"
+#include "tools/match/startup.h"
 #include "tools/soak/soak.h"
 
 #ifndef VORPELT_SOAK_OPENINGS
@@ -48,11 +49,6 @@ struct Soak {
     long long worst_overrun_ms = LLONG_MIN, worst_overrun_game = -1;
     FILE *pgn = nullptr;
 };
-
-void print(const std::string &line) {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
 
 std::string plan_text(const GamePlan &plan) {
     return "threads " + std::to_string(plan.threads) + ", clock " + soak_clock_text(plan.clock) +
@@ -240,8 +236,7 @@ int main(int argc, char *argv[]) {
         std::fputs(soak_usage_text().c_str(), stdout);
         return 0;
     }
-    signal(SIGPIPE, SIG_IGN);
-    init_rules_tables();
+    start_tool();
 
     const std::string openings_path =
         options.openings_path.empty() ? VORPELT_SOAK_OPENINGS : options.openings_path;
@@ -251,30 +246,15 @@ int main(int argc, char *argv[]) {
         return 2;
     }
 
-    std::string scratch = options.scratch_dir;
-    bool own_scratch = false;
-    if (scratch.empty()) {
-        char name[] = "/tmp/vorpelt-soak-XXXXXX";
-        if (!mkdtemp(name)) {
-            std::perror("vorpelt-soak: mkdtemp");
-            return 2;
-        }
-        scratch = name;
-        own_scratch = true;
-    }
-    auto remove_scratch = [&] {
-        std::error_code ignored;
-        if (own_scratch) std::filesystem::remove_all(scratch, ignored);
-    };
-    {
-        Engine probe;
-        if (!start_engine(probe, split_command(options.engine), scratch + "/probe", error)) {
-            std::fprintf(stderr, "vorpelt-soak: cannot start %s: %s\n", options.engine.c_str(),
-                         error.c_str());
-            remove_scratch();
-            return 2;
-        }
-        kill_engine(probe);
+    ScratchDir scratch_dir;
+    if (!scratch_dir.make(options.scratch_dir, "vorpelt-soak")) return 2;
+    const std::string &scratch = scratch_dir.path;
+    auto remove_scratch = [&] { scratch_dir.remove(); };
+    if (!engine_starts(split_command(options.engine), scratch + "/probe", error)) {
+        std::fprintf(stderr, "vorpelt-soak: cannot start %s: %s\n", options.engine.c_str(),
+                     error.c_str());
+        remove_scratch();
+        return 2;
     }
 
     Soak s;
@@ -296,10 +276,7 @@ int main(int argc, char *argv[]) {
         }
     }
 
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    on_interrupt(on_signal);
 
     print("Soak of " + options.engine + ": " + std::to_string(s.end - s.first) + " games, seed " +
           std::to_string(options.seed) + ", clocks " + options.clocks_text + ", threads 1 and " +

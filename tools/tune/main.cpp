@@ -1,7 +1,5 @@
 // vorpelt-tune: SPSA tuning of one UCI engine's spin options on the match
 // runner's games (see tune_usage_text in tune.cpp and spsa.h).
-#include <signal.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <cstdio>
@@ -14,6 +12,7 @@
 
 #include "tools/match/game.h"
 #include "tools/match/openings.h"
+#include "tools/match/startup.h"
 #include "tools/tune/spsa.h"
 #include "tools/tune/tune.h"
 
@@ -23,16 +22,9 @@
 
 namespace {
 
-constexpr size_t MaxWarningsShown = 20;
-
 std::atomic<bool> stop_requested{false};
 
 void on_signal(int) { stop_requested.store(true); }
-
-void print(const std::string &line) {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
 
 void fail(const std::string &line) { std::fprintf(stderr, "vorpelt-tune: %s\n", line.c_str()); }
 
@@ -208,8 +200,7 @@ int main(int argc, char *argv[]) {
         std::fputs(tune_usage_text().c_str(), stdout);
         return 0;
     }
-    signal(SIGPIPE, SIG_IGN);
-    init_rules_tables();
+    start_tool();
 
     SpsaState state;
     if (options.resume) {
@@ -242,33 +233,12 @@ int main(int argc, char *argv[]) {
     const std::string openings_path =
         match.openings_path.empty() ? VORPELT_TUNE_OPENINGS : match.openings_path;
     OpeningList openings;
-    if (!load_openings(openings_path, openings)) {
-        fail("cannot read " + openings_path);
-        return 1;
-    }
-    for (size_t i = 0; i < openings.warnings.size() && i < MaxWarningsShown; i++)
-        std::fprintf(stderr, "warning: %s:%s\n", openings_path.c_str(),
-                     openings.warnings[i].c_str());
-    if (openings.openings.empty()) {
-        fail("no usable opening in " + openings_path);
-        return 1;
-    }
+    if (!load_openings_shown("vorpelt-tune", openings_path, openings)) return 1;
 
-    std::string scratch = match.scratch_dir;
-    bool own_scratch = false;
-    if (scratch.empty()) {
-        char name[] = "/tmp/vorpelt-tune-XXXXXX";
-        if (!mkdtemp(name)) {
-            std::perror("vorpelt-tune: mkdtemp");
-            return 1;
-        }
-        scratch = name;
-        own_scratch = true;
-    }
-    auto remove_scratch = [&] {
-        std::error_code ignored;
-        if (own_scratch) std::filesystem::remove_all(scratch, ignored);
-    };
+    ScratchDir scratch_dir;
+    if (!scratch_dir.make(match.scratch_dir, "vorpelt-tune")) return 1;
+    const std::string &scratch = scratch_dir.path;
+    auto remove_scratch = [&] { scratch_dir.remove(); };
 
     std::vector<EngineOption> announced;
     if (!announced_options(match.engines[0], scratch + "/probe", match.game.timeout_ms, announced,
@@ -298,10 +268,7 @@ int main(int argc, char *argv[]) {
                 scratch + "/worker-" + std::to_string(w + 1) + (side ? "/minus" : "/plus");
         }
 
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    on_interrupt(on_signal);
 
     // A state file that cannot be written would only show after the first
     // iteration; a fresh run saves its start at once.
