@@ -355,6 +355,7 @@ SearchResult think(Position &pos, const SearchLimits &limits, const SearchParame
     Signals.RootMoveNumber = 0;
     Control.ExtraSearchTime = 0;
     Params = params;
+    init_reductions(Params.ReductionScale);
     Host = &host;
     wake_sleeping_threads();
 

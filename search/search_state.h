@@ -48,6 +48,14 @@ struct SearchParameters {
     // thread instead of one after another.
     bool ShareRootMoves = true;
     int MaxThreadsPerSplitPoint = 5;
+    // Late-move reductions growing with depth and move number, in percent
+    // of the table's; 0 reduces by one ply.
+    int ReductionScale = 0;
+    // Static null move margin per ply of remaining depth; 0 turns it off.
+    Value StaticNullMargin = 0;
+    // Quiet moves losing material are pruned with less depth left than
+    // this (non-PV nodes, where futility pruning is on); 0 never.
+    Depth QuietExchangePruneDepth = 0;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

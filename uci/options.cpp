@@ -145,6 +145,15 @@ void init_uci_options() {
     // On, the root's moves after the first go one to a thread; off, the
     // root searches them one after another and only nodes below it split.
     add_check("Share Root Moves", true);
+    // Late-move reductions growing with depth and move number, in percent
+    // of the engine's table; 0 reduces every such move by one ply.
+    add_spin("Late Move Reduction Scale", 0, 0, 300);
+    // Centipawns per ply of depth by which a shallow node's static score
+    // must beat beta to fail high unsearched; 0 turns it off.
+    add_spin("Static Null Move Margin", 0, 0, 1000);
+    // Plies from the leaves where quiet moves that lose material are
+    // skipped at non-PV nodes; 0 never skips them.
+    add_spin("Losing Quiet Pruning Plies", 0, 0, 10);
 
     unsigned processors = std::thread::hardware_concurrency();
     apply_machine_defaults(processors == 0 ? 1 : int(processors));
@@ -239,4 +248,7 @@ void set_classic_search_options() {
     for (int i = 0; i < 3; i++) set_option_value("Futility Margin " + std::to_string(i), "0");
     set_option_value("Futility Pruning (Split Points)", "false");
     set_option_value("Share Root Moves", "false");
+    set_option_value("Late Move Reduction Scale", "0");
+    set_option_value("Static Null Move Margin", "0");
+    set_option_value("Losing Quiet Pruning Plies", "0");
 }

@@ -59,6 +59,9 @@ SearchParameters search_parameters_from_options() {
     p.MultiPV = std::max(1, get_option_clamped("MultiPV"));
     p.ShowCurrentLine = get_option_bool("UCI_ShowCurrLine");
     p.PonderingEnabled = get_option_bool("Ponder");
+    p.ReductionScale = get_option_clamped("Late Move Reduction Scale");
+    p.StaticNullMargin = centipawns_to_value(get_option_clamped("Static Null Move Margin"));
+    p.QuietExchangePruneDepth = get_option_clamped("Losing Quiet Pruning Plies") * OnePly;
     return p;
 }
 

@@ -91,6 +91,9 @@ TEST_F(SearchSetup, DefaultOptionsGiveTheInitialSearchParameters) {
     EXPECT_EQ(got.MultiPV, want.MultiPV);
     EXPECT_EQ(got.ShowCurrentLine, want.ShowCurrentLine);
     EXPECT_EQ(got.PonderingEnabled, want.PonderingEnabled);
+    EXPECT_EQ(got.ReductionScale, want.ReductionScale);
+    EXPECT_EQ(got.StaticNullMargin, want.StaticNullMargin);
+    EXPECT_EQ(got.QuietExchangePruneDepth, want.QuietExchangePruneDepth);
 }
 
 TEST_F(SearchSetup, DefaultOptionsGiveTheInitialEvalWeights) {
@@ -130,6 +133,9 @@ TEST_F(SearchSetup, OptionValuesReachTheParameters) {
     ScopedOption futility("Futility Pruning (Main Search)", "false");
     ScopedOption split_futility("Futility Pruning (Split Points)", "true");
     ScopedOption share_root("Share Root Moves", "false");
+    ScopedOption reductions("Late Move Reduction Scale", "150");
+    ScopedOption static_null("Static Null Move Margin", "100");
+    ScopedOption losing_quiets("Losing Quiet Pruning Plies", "2");
     const SearchParameters p = search_parameters_from_options();
     EXPECT_EQ(p.FullDepthMoves[1], 21);
     EXPECT_EQ(p.RazorDepth, 2 * OnePly);
@@ -139,6 +145,9 @@ TEST_F(SearchSetup, OptionValuesReachTheParameters) {
     EXPECT_FALSE(p.UseMainFutility);
     EXPECT_TRUE(p.SplitPointFutility);
     EXPECT_FALSE(p.ShareRootMoves);
+    EXPECT_EQ(p.ReductionScale, 150);
+    EXPECT_EQ(p.StaticNullMargin, 256);
+    EXPECT_EQ(p.QuietExchangePruneDepth, 2 * OnePly);
 }
 
 // The classic settings: no extension but the PV captures', no margin, and
@@ -154,13 +163,17 @@ TEST_F(SearchSetup, ClassicSettings) {
             saved.push_back(
                 std::make_unique<ScopedOption>(option, find_option(option)->current_value));
         }
-    for (const char *option : {"Futility Margin 0", "Futility Margin 1", "Futility Margin 2",
-                               "Futility Pruning (Split Points)", "Share Root Moves"})
+    for (const char *option :
+         {"Futility Margin 0", "Futility Margin 1", "Futility Margin 2",
+          "Futility Pruning (Split Points)", "Share Root Moves", "Late Move Reduction Scale",
+          "Static Null Move Margin", "Losing Quiet Pruning Plies"})
         saved.push_back(std::make_unique<ScopedOption>(option, find_option(option)->current_value));
     // What the classic settings undo, where the defaults do not show it.
     for (const char *margin : {"Futility Margin 0", "Futility Margin 1", "Futility Margin 2"})
         set_option_value(margin, "40");
     set_option_value("Futility Pruning (Split Points)", "true");
+    set_option_value("Static Null Move Margin", "80");
+    set_option_value("Losing Quiet Pruning Plies", "3");
     set_classic_search_options();
     const SearchParameters p = search_parameters_from_options();
     for (int k = 0; k < 2; k++) {
@@ -178,6 +191,9 @@ TEST_F(SearchSetup, ClassicSettings) {
     EXPECT_TRUE(p.UseMainFutility);
     EXPECT_FALSE(p.SplitPointFutility);
     EXPECT_FALSE(p.ShareRootMoves);
+    EXPECT_EQ(p.ReductionScale, 0);
+    EXPECT_EQ(p.StaticNullMargin, 0);
+    EXPECT_EQ(p.QuietExchangePruneDepth, 0);
 }
 
 TEST_F(SearchSetup, KingSafetyCurveByName) {
