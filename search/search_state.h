@@ -50,12 +50,15 @@ struct SearchParameters {
     int MaxThreadsPerSplitPoint = 5;
     // Late-move reductions growing with depth and move number, in percent
     // of the table's; 0 reduces by one ply.
-    int ReductionScale = 0;
+    int ReductionScale = 100;
     // Static null move margin per ply of remaining depth; 0 turns it off.
-    Value StaticNullMargin = 0;
+    Value StaticNullMargin = centipawns_to_value(80);
     // Quiet moves losing material are pruned with less depth left than
     // this (non-PV nodes, where futility pruning is on); 0 never.
-    Depth QuietExchangePruneDepth = 0;
+    Depth QuietExchangePruneDepth = 3 * OnePly;
+    // The null move's reduction grows by a ply per this many plies of
+    // depth; 0 keeps it at four plies.
+    int NullReductionDivisor = 0;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

@@ -48,6 +48,13 @@ bool may_split(int thread, Depth depth) {
            !thread_should_stop(thread, false);
 }
 
+// Four plies, and with NullReductionDivisor a ply more for every that
+// many plies of depth.
+Depth null_move_reduction(Depth depth) {
+    int divisor = Params.NullReductionDivisor;
+    return NullMoveReduction + (divisor != 0 ? depth / (divisor * OnePly) * OnePly : 0);
+}
+
 Value static_eval(const Position &pos, int thread) {
     EvalState ei;
     return evaluate(pos, ei, thread);
@@ -232,7 +239,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
         make_null_move(pos, u);
         tt_prefetch(pos.key);
         Value null_value =
-            -search(pos, ss, 1 - beta, depth - NullMoveReduction, ply + 1, false, thread);
+            -search(pos, ss, 1 - beta, depth - null_move_reduction(depth), ply + 1, false, thread);
         unmake_null_move(pos, u);
 
         if (null_value >= beta) {

@@ -147,13 +147,16 @@ void init_uci_options() {
     add_check("Share Root Moves", true);
     // Late-move reductions growing with depth and move number, in percent
     // of the engine's table; 0 reduces every such move by one ply.
-    add_spin("Late Move Reduction Scale", 0, 0, 300);
+    add_spin("Late Move Reduction Scale", 100, 0, 300);
     // Centipawns per ply of depth by which a shallow node's static score
     // must beat beta to fail high unsearched; 0 turns it off.
-    add_spin("Static Null Move Margin", 0, 0, 1000);
+    add_spin("Static Null Move Margin", 80, 0, 1000);
     // Plies from the leaves where quiet moves that lose material are
     // skipped at non-PV nodes; 0 never skips them.
-    add_spin("Losing Quiet Pruning Plies", 0, 0, 10);
+    add_spin("Losing Quiet Pruning Plies", 3, 0, 10);
+    // The null move reduces by four plies and one more per this many
+    // plies of depth; 0 keeps it at four.
+    add_spin("Null Move Reduction Divisor", 0, 0, 20);
 
     unsigned processors = std::thread::hardware_concurrency();
     apply_machine_defaults(processors == 0 ? 1 : int(processors));
@@ -251,4 +254,5 @@ void set_classic_search_options() {
     set_option_value("Late Move Reduction Scale", "0");
     set_option_value("Static Null Move Margin", "0");
     set_option_value("Losing Quiet Pruning Plies", "0");
+    set_option_value("Null Move Reduction Divisor", "0");
 }

@@ -62,6 +62,7 @@ SearchParameters search_parameters_from_options() {
     p.ReductionScale = get_option_clamped("Late Move Reduction Scale");
     p.StaticNullMargin = centipawns_to_value(get_option_clamped("Static Null Move Margin"));
     p.QuietExchangePruneDepth = get_option_clamped("Losing Quiet Pruning Plies") * OnePly;
+    p.NullReductionDivisor = get_option_clamped("Null Move Reduction Divisor");
     return p;
 }
 

@@ -70,8 +70,9 @@ inline std::vector<std::string> expected_option_lines(int processors) {
         "option name Futility Margin 2 type spin default 0 min 0 max 1000",
         "option name Futility Pruning (Split Points) type check default false",
         "option name Share Root Moves type check default true",
-        "option name Late Move Reduction Scale type spin default 0 min 0 max 300",
-        "option name Static Null Move Margin type spin default 0 min 0 max 1000",
-        "option name Losing Quiet Pruning Plies type spin default 0 min 0 max 10",
+        "option name Late Move Reduction Scale type spin default 100 min 0 max 300",
+        "option name Static Null Move Margin type spin default 80 min 0 max 1000",
+        "option name Losing Quiet Pruning Plies type spin default 3 min 0 max 10",
+        "option name Null Move Reduction Divisor type spin default 0 min 0 max 20",
     };
 }

@@ -94,6 +94,7 @@ TEST_F(SearchSetup, DefaultOptionsGiveTheInitialSearchParameters) {
     EXPECT_EQ(got.ReductionScale, want.ReductionScale);
     EXPECT_EQ(got.StaticNullMargin, want.StaticNullMargin);
     EXPECT_EQ(got.QuietExchangePruneDepth, want.QuietExchangePruneDepth);
+    EXPECT_EQ(got.NullReductionDivisor, want.NullReductionDivisor);
 }
 
 TEST_F(SearchSetup, DefaultOptionsGiveTheInitialEvalWeights) {
@@ -136,6 +137,7 @@ TEST_F(SearchSetup, OptionValuesReachTheParameters) {
     ScopedOption reductions("Late Move Reduction Scale", "150");
     ScopedOption static_null("Static Null Move Margin", "100");
     ScopedOption losing_quiets("Losing Quiet Pruning Plies", "2");
+    ScopedOption null_divisor("Null Move Reduction Divisor", "5");
     const SearchParameters p = search_parameters_from_options();
     EXPECT_EQ(p.FullDepthMoves[1], 21);
     EXPECT_EQ(p.RazorDepth, 2 * OnePly);
@@ -148,6 +150,7 @@ TEST_F(SearchSetup, OptionValuesReachTheParameters) {
     EXPECT_EQ(p.ReductionScale, 150);
     EXPECT_EQ(p.StaticNullMargin, 256);
     EXPECT_EQ(p.QuietExchangePruneDepth, 2 * OnePly);
+    EXPECT_EQ(p.NullReductionDivisor, 5);
 }
 
 // The classic settings: no extension but the PV captures', no margin, and
@@ -174,6 +177,7 @@ TEST_F(SearchSetup, ClassicSettings) {
     set_option_value("Futility Pruning (Split Points)", "true");
     set_option_value("Static Null Move Margin", "80");
     set_option_value("Losing Quiet Pruning Plies", "3");
+    set_option_value("Null Move Reduction Divisor", "6");
     set_classic_search_options();
     const SearchParameters p = search_parameters_from_options();
     for (int k = 0; k < 2; k++) {
@@ -194,6 +198,7 @@ TEST_F(SearchSetup, ClassicSettings) {
     EXPECT_EQ(p.ReductionScale, 0);
     EXPECT_EQ(p.StaticNullMargin, 0);
     EXPECT_EQ(p.QuietExchangePruneDepth, 0);
+    EXPECT_EQ(p.NullReductionDivisor, 0);
 }
 
 TEST_F(SearchSetup, KingSafetyCurveByName) {
