@@ -360,7 +360,8 @@ SearchResult think(Position &pos, const SearchLimits &limits, const SearchParame
     wake_sleeping_threads();
 
     // Time and limits.
-    TimePlan plan = allocate_time(time, increment, limits.moves_to_go, Params.PonderingEnabled);
+    TimePlan plan = allocate_time(time, increment, limits.moves_to_go, Params.PonderingEnabled,
+                                  Params.IncrementTimeMoves);
     Control.TargetSearchTime = plan.target;
     Control.MaxSearchTime = plan.maximum;
     Control.MaxSearchDepth = limits.depth;

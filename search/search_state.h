@@ -59,6 +59,9 @@ struct SearchParameters {
     // The null move's reduction grows by a ply per this many plies of
     // depth; 0 keeps it at four plies.
     int NullReductionDivisor = 0;
+    // On a clock with an increment, each move plans the increment and the
+    // clock over this many moves.
+    int IncrementTimeMoves = 30;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

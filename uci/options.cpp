@@ -157,6 +157,9 @@ void init_uci_options() {
     // The null move reduces by four plies and one more per this many
     // plies of depth; 0 keeps it at four.
     add_spin("Null Move Reduction Divisor", 0, 0, 20);
+    // With an increment and no moves to go, each move plans the increment
+    // and the clock over this many moves.
+    add_spin("Increment Time Plan Moves", 30, 10, 100);
 
     unsigned processors = std::thread::hardware_concurrency();
     apply_machine_defaults(processors == 0 ? 1 : int(processors));
@@ -255,4 +258,5 @@ void set_classic_search_options() {
     set_option_value("Static Null Move Margin", "0");
     set_option_value("Losing Quiet Pruning Plies", "0");
     set_option_value("Null Move Reduction Divisor", "0");
+    set_option_value("Increment Time Plan Moves", "30");
 }

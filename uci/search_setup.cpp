@@ -63,6 +63,7 @@ SearchParameters search_parameters_from_options() {
     p.StaticNullMargin = centipawns_to_value(get_option_clamped("Static Null Move Margin"));
     p.QuietExchangePruneDepth = get_option_clamped("Losing Quiet Pruning Plies") * OnePly;
     p.NullReductionDivisor = get_option_clamped("Null Move Reduction Divisor");
+    p.IncrementTimeMoves = get_option_clamped("Increment Time Plan Moves");
     return p;
 }
 

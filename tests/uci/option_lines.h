@@ -74,5 +74,6 @@ inline std::vector<std::string> expected_option_lines(int processors) {
         "option name Static Null Move Margin type spin default 80 min 0 max 1000",
         "option name Losing Quiet Pruning Plies type spin default 3 min 0 max 10",
         "option name Null Move Reduction Divisor type spin default 0 min 0 max 20",
+        "option name Increment Time Plan Moves type spin default 30 min 10 max 100",
     };
 }

@@ -41,8 +41,8 @@ TEST_F(Options, UciBlockMatchesTheTableForEveryProcessorCount) {
         apply_machine_defaults(processors);
         std::vector<std::string> got = split_lines(uci_options_text());
         std::vector<std::string> want = expected_option_lines(processors);
-        ASSERT_EQ(got.size(), 63u);
-        ASSERT_EQ(want.size(), 63u);
+        ASSERT_EQ(got.size(), 64u);
+        ASSERT_EQ(want.size(), 64u);
         for (size_t i = 0; i < want.size(); i++)
             EXPECT_EQ(got[i], want[i])
                 << "line " << i + 1 << " with " << processors << " processors";

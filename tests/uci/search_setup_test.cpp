@@ -95,6 +95,7 @@ TEST_F(SearchSetup, DefaultOptionsGiveTheInitialSearchParameters) {
     EXPECT_EQ(got.StaticNullMargin, want.StaticNullMargin);
     EXPECT_EQ(got.QuietExchangePruneDepth, want.QuietExchangePruneDepth);
     EXPECT_EQ(got.NullReductionDivisor, want.NullReductionDivisor);
+    EXPECT_EQ(got.IncrementTimeMoves, want.IncrementTimeMoves);
 }
 
 TEST_F(SearchSetup, DefaultOptionsGiveTheInitialEvalWeights) {
@@ -138,6 +139,7 @@ TEST_F(SearchSetup, OptionValuesReachTheParameters) {
     ScopedOption static_null("Static Null Move Margin", "100");
     ScopedOption losing_quiets("Losing Quiet Pruning Plies", "2");
     ScopedOption null_divisor("Null Move Reduction Divisor", "5");
+    ScopedOption time_moves("Increment Time Plan Moves", "500");  // above the range: 100
     const SearchParameters p = search_parameters_from_options();
     EXPECT_EQ(p.FullDepthMoves[1], 21);
     EXPECT_EQ(p.RazorDepth, 2 * OnePly);
@@ -151,6 +153,7 @@ TEST_F(SearchSetup, OptionValuesReachTheParameters) {
     EXPECT_EQ(p.StaticNullMargin, 256);
     EXPECT_EQ(p.QuietExchangePruneDepth, 2 * OnePly);
     EXPECT_EQ(p.NullReductionDivisor, 5);
+    EXPECT_EQ(p.IncrementTimeMoves, 100);
 }
 
 // The classic settings: no extension but the PV captures', no margin, and
@@ -178,6 +181,7 @@ TEST_F(SearchSetup, ClassicSettings) {
     set_option_value("Static Null Move Margin", "80");
     set_option_value("Losing Quiet Pruning Plies", "3");
     set_option_value("Null Move Reduction Divisor", "6");
+    set_option_value("Increment Time Plan Moves", "40");
     set_classic_search_options();
     const SearchParameters p = search_parameters_from_options();
     for (int k = 0; k < 2; k++) {
@@ -199,6 +203,7 @@ TEST_F(SearchSetup, ClassicSettings) {
     EXPECT_EQ(p.StaticNullMargin, 0);
     EXPECT_EQ(p.QuietExchangePruneDepth, 0);
     EXPECT_EQ(p.NullReductionDivisor, 0);
+    EXPECT_EQ(p.IncrementTimeMoves, 30);
 }
 
 TEST_F(SearchSetup, KingSafetyCurveByName) {
