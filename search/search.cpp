@@ -418,11 +418,13 @@ SearchResult think(Position &pos, const SearchLimits &limits, const SearchParame
     Signals.RootMoveNumber = 0;
     Control.ExtraSearchTime = 0;
     Params = params;
+    init_reductions(Params.ReductionScale);
     Host = &host;
     wake_sleeping_threads();
 
     // Time and limits.
-    TimePlan plan = allocate_time(time, increment, limits.moves_to_go, Params.PonderingEnabled);
+    TimePlan plan = allocate_time(time, increment, limits.moves_to_go, Params.PonderingEnabled,
+                                  Params.IncrementTimeMoves);
     Control.TargetSearchTime = plan.target;
     Control.MaxSearchTime = plan.maximum;
     Control.MaxSearchDepth = limits.depth;

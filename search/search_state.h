@@ -48,6 +48,20 @@ struct SearchParameters {
     // thread instead of one after another.
     bool ShareRootMoves = true;
     int MaxThreadsPerSplitPoint = 5;
+    // Late-move reductions growing with depth and move number, in percent
+    // of the table's; 0 reduces by one ply.
+    int ReductionScale = 100;
+    // Static null move margin per ply of remaining depth; 0 turns it off.
+    Value StaticNullMargin = centipawns_to_value(80);
+    // Quiet moves losing material are pruned with fewer plies left than
+    // this (non-PV nodes, where futility pruning is on); 0 never.
+    int QuietExchangePrunePlies = 3;
+    // The null move's reduction grows by a ply per this many plies of
+    // depth; 0 keeps it at four plies.
+    int NullReductionDivisor = 0;
+    // On a clock with an increment, each move plans the increment and the
+    // clock over this many moves.
+    int IncrementTimeMoves = 30;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

@@ -623,6 +623,7 @@ void sp_search(SplitPoint *sp, int t) {
 
         if (use_futility && quiet_and_plain(move, f)) {
             if (late_move_prunes(pos, move, s, move_count, depth)) continue;
+            if (losing_quiet_prunes(pos, move, move_count, depth)) continue;
             if (value_futility) {
                 if (!futility_known) {
                     futility = futility_value(pos, depth, t);
@@ -644,8 +645,8 @@ void sp_search(SplitPoint *sp, int t) {
         UndoState u;
         make_move(pos, move, u, candidates);
         if (f.new_depth >= OnePly) tt_prefetch(pos.key);
-        bool reduce = may_reduce(s, move, f, depth, move_count, false);
-        Value value = search_later_move(pos, ss, ply, beta, f.new_depth, reduce, t);
+        Depth reduction = late_move_reduction(s, move, f, depth, move_count, false);
+        Value value = search_later_move(pos, ss, ply, beta, f.new_depth, reduction, t);
         unmake_move(pos, move, u);
 
         if (thread_should_stop(t, false)) break;
@@ -685,9 +686,10 @@ void sp_search_pv(SplitPoint *sp, int t) {
         UndoState u;
         make_move(pos, move, u, candidates);
         if (f.new_depth >= OnePly) tt_prefetch(pos.key);
-        bool reduce = may_reduce(s, move, f, depth, move_count, true);
+        Depth reduction = late_move_reduction(s, move, f, depth, move_count, true);
         Value value = search_later_pv_move(
-            pos, ss, ply, beta, f.new_depth, reduce, [sp] { return sp->alpha.load(Relaxed); }, t);
+            pos, ss, ply, beta, f.new_depth, reduction, [sp] { return sp->alpha.load(Relaxed); },
+            t);
         unmake_move(pos, move, u);
 
         if (thread_should_stop(t, false)) break;

@@ -9,11 +9,12 @@ constexpr int MinimumPlannedTime = 10;
 
 }  // namespace
 
-TimePlan allocate_time(int time, int increment, int moves_to_go, bool pondering_enabled) {
+TimePlan allocate_time(int time, int increment, int moves_to_go, bool pondering_enabled,
+                       int increment_moves) {
     long long t = time, inc = increment, target, maximum;
     if (moves_to_go <= 0) {
         if (inc != 0) {
-            target = inc + t / 30;
+            target = inc + t / std::max(increment_moves, 1);
             maximum = std::max(t / 4, inc - 100);
         } else {
             target = t / 40;

@@ -1,6 +1,8 @@
 #include "search/tree.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "core/queries.h"
 #include "eval/evaluate.h"
@@ -19,6 +21,8 @@ constexpr Depth NullMoveReduction = 8;
 constexpr Depth NullVerificationDepth = 12;
 constexpr Depth NullVerificationReduction = 10;
 constexpr Value NullMoveMargin = 768;
+// Static null move up to this remaining depth (exclusive).
+constexpr Depth StaticNullDepth = 7 * OnePly;
 // Internal iterative deepening at PV nodes without a stored move.
 constexpr Depth IidDepth = 10;
 constexpr Depth IidReduction = 4;
@@ -44,12 +48,38 @@ bool may_split(int thread, Depth depth) {
            !thread_should_stop(thread, false);
 }
 
+// Four plies, and with NullReductionDivisor a ply more for every that
+// many plies of depth.
+Depth null_move_reduction(Depth depth) {
+    int divisor = Params.NullReductionDivisor;
+    return NullMoveReduction + (divisor != 0 ? depth / (divisor * OnePly) * OnePly : 0);
+}
+
 Value static_eval(const Position &pos, int thread) {
     EvalState ei;
     return evaluate(pos, ei, thread);
 }
 
+int TableScale = -1;
+
 }  // namespace
+
+Depth ReductionTable[2][ReductionDepths][ReductionMoves];
+
+void init_reductions(int scale) {
+    if (scale == TableScale) return;
+    TableScale = scale;
+    // In plies: log(depth) * log(move number) over a divisor, a little
+    // more at non-PV nodes, whose moves are expected to fail low anyway.
+    for (int d = 1; d < ReductionDepths; d++)
+        for (int m = 1; m < ReductionMoves; m++) {
+            double lm = std::log(double(d) / OnePly) * std::log(double(m));
+            double plies[2] = {0.33 + lm / 2.25, lm / 3.0};
+            for (int pv = 0; pv < 2; pv++)
+                ReductionTable[pv][d][m] =
+                    Depth(std::lround(std::max(0.0, plies[pv]) * OnePly * scale / 100));
+        }
+}
 
 Value futility_value(const Position &pos, Depth depth, int thread) {
     return static_eval(pos, thread) + (depth < LmrDepth
@@ -121,9 +151,9 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
         if (move_count == 1) {
             value = -search_pv(pos, ss, -beta, -alpha, f.new_depth, ply + 1, thread);
         } else {
-            bool reduce = may_reduce(s, move, f, depth, move_count, true);
+            Depth reduction = late_move_reduction(s, move, f, depth, move_count, true);
             value = search_later_pv_move(
-                pos, ss, ply, beta, f.new_depth, reduce, [alpha] { return alpha; }, thread);
+                pos, ss, ply, beta, f.new_depth, reduction, [alpha] { return alpha; }, thread);
         }
         unmake_move(pos, move, u);
 
@@ -189,11 +219,19 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
         }
     }
 
+    // Static null move: a few plies from the leaves, a static score this
+    // far above beta is taken as a fail-high without searching.
+    bool check = in_check(pos);
+    if (Params.StaticNullMargin != 0 && !check && depth < StaticNullDepth &&
+        std::abs(beta) < MateScoreBound && pos.non_pawn_material[pos.side_to_move] != 0) {
+        Value v = static_eval(pos, thread);
+        if (v - Params.StaticNullMargin * (depth / OnePly) >= beta) return v;
+    }
+
     // Null move (with a zugzwang check and the threat it reveals), or
     // else razoring.
     Value approx = approximate_eval(pos);
     bool mate_threat = false;
-    bool check = in_check(pos);
     if (!check && allow_null && pos.non_pawn_material[pos.side_to_move] != 0 &&
         approx >= beta - NullMoveMargin) {
         s.current_move = MoveNull;
@@ -201,7 +239,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
         make_null_move(pos, u);
         tt_prefetch(pos.key);
         Value null_value =
-            -search(pos, ss, 1 - beta, depth - NullMoveReduction, ply + 1, false, thread);
+            -search(pos, ss, 1 - beta, depth - null_move_reduction(depth), ply + 1, false, thread);
         unmake_null_move(pos, u);
 
         if (null_value >= beta) {
@@ -251,6 +289,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
         // Move-count and futility pruning of quiet moves.
         if (use_futility && quiet_and_plain(move, f)) {
             if (late_move_prunes(pos, move, s, move_count, depth)) continue;
+            if (losing_quiet_prunes(pos, move, move_count, depth)) continue;
             if (depth < FutilityDepth && approx < beta) {
                 if (!futility_known) {
                     futility = futility_value(pos, depth, thread);
@@ -266,8 +305,8 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
         UndoState u;
         make_move(pos, move, u, candidates);
         if (f.new_depth >= OnePly) tt_prefetch(pos.key);
-        bool reduce = may_reduce(s, move, f, depth, move_count, false);
-        Value value = search_later_move(pos, ss, ply, beta, f.new_depth, reduce, thread);
+        Depth reduction = late_move_reduction(s, move, f, depth, move_count, false);
+        Value value = search_later_move(pos, ss, ply, beta, f.new_depth, reduction, thread);
         unmake_move(pos, move, u);
 
         if (value > best_value) {

@@ -4,6 +4,8 @@
 // all fail-soft.
 #pragma once
 
+#include <algorithm>
+
 #include "core/position.h"
 #include "core/queries.h"
 #include "search/extensions.h"
@@ -52,13 +54,31 @@ inline MoveFacts examine_move(const Position &pos, Move m, bool pv_node, Depth d
     return f;
 }
 
-// Quiet, unremarkable moves late in the list are searched one ply less
-// first.
+// Quiet, unremarkable moves late in the list are searched with less
+// depth first.
 inline bool may_reduce(const PlyState &s, Move m, const MoveFacts &f, Depth depth, int move_count,
                        bool pv_node) {
     return depth >= LmrDepth && move_count >= Params.FullDepthMoves[pv_node] && f.extension == 0 &&
            !f.capture && move_promotion(m) == NoPieceType && !f.passed && !is_castle(m) &&
            m != s.killer1 && m != s.killer2;
+}
+
+// The reductions by node kind, remaining depth and move number, in
+// half-plies, for ReductionScale (search/tree.cpp); all zero at scale 0.
+constexpr int ReductionDepths = 64, ReductionMoves = 64;
+extern Depth ReductionTable[2][ReductionDepths][ReductionMoves];
+// Fills the table for the scale in percent, when it changed.
+void init_reductions(int scale);
+
+// How much less a later move is searched first: nothing, one ply, or at
+// a nonzero ReductionScale more with depth and move number, never below
+// one ply of depth left.
+inline Depth late_move_reduction(const PlyState &s, Move m, const MoveFacts &f, Depth depth,
+                                 int move_count, bool pv_node) {
+    if (!may_reduce(s, m, f, depth, move_count, pv_node)) return 0;
+    Depth r = ReductionTable[pv_node][std::min(depth, ReductionDepths - 1)]
+                            [std::min(move_count, ReductionMoves - 1)];
+    return std::max<Depth>(OnePly, std::min<Depth>(r, f.new_depth - OnePly));
 }
 // Quiet moves a non-PV node may skip: no extension, capture, passed pawn
 // or promotion.
@@ -76,15 +96,24 @@ inline bool late_move_prunes(const Position &pos, Move m, const PlyState &s, int
     return move_count >= depth + 2 && ok_to_prune(pos, m, s.threat_move, depth);
 }
 
-// A later move at a non-PV node: reduced when allowed, again at full
-// depth when that fails high. The move is made; ss[ply] is the node.
+// Exchange pruning: close to the leaves, a quiet move that loses the
+// piece it moves is skipped (never the first move, so the node keeps a
+// value).
+inline bool losing_quiet_prunes(const Position &pos, Move m, int move_count, Depth depth) {
+    return depth < Params.QuietExchangePrunePlies * OnePly && move_count > 1 &&
+           exchange_value(pos, m) < 0;
+}
+
+// A later move at a non-PV node: reduced by reduction when that is not
+// 0, again at full depth when that fails high. The move is made; ss[ply]
+// is the node.
 inline Value search_later_move(Position &pos, PlyState *ss, int ply, Value beta, Depth new_depth,
-                               bool reduce, int thread) {
+                               Depth reduction, int thread) {
     PlyState &s = ss[ply];
     Value value = beta;
-    if (reduce) {
-        s.reduction = OnePly;
-        value = -search(pos, ss, 1 - beta, new_depth - OnePly, ply + 1, true, thread);
+    if (reduction != 0) {
+        s.reduction = reduction;
+        value = -search(pos, ss, 1 - beta, new_depth - reduction, ply + 1, true, thread);
     }
     if (value >= beta) {
         s.reduction = 0;
@@ -93,13 +122,13 @@ inline Value search_later_move(Position &pos, PlyState *ss, int ply, Value beta,
     return value;
 }
 
-// A later move at a PV node: zero-window searches (reduced when allowed,
-// then at full depth), the open window only when the zero window fails
+// A later move at a PV node: zero-window searches (reduced by reduction
+// when that is not 0, then at full depth), the open window only when the zero window fails
 // high inside (alpha, beta). alpha_now gives the node's alpha at each
 // step: at a split point other threads raise it meanwhile.
 template <typename AlphaNow>
 Value search_later_pv_move(Position &pos, PlyState *ss, int ply, Value beta, Depth new_depth,
-                           bool reduce, AlphaNow alpha_now, int thread);
+                           Depth reduction, AlphaNow alpha_now, int thread);
 
 // A reply at ply 1 that leaves the root move far below the previous
 // iteration's score: the driver gives the search more time.
@@ -120,13 +149,13 @@ inline void set_failing_low_at_root(int thread, int ply, bool on) {
 
 template <typename AlphaNow>
 Value search_later_pv_move(Position &pos, PlyState *ss, int ply, Value beta, Depth new_depth,
-                           bool reduce, AlphaNow alpha_now, int thread) {
+                           Depth reduction, AlphaNow alpha_now, int thread) {
     PlyState &s = ss[ply];
     Value alpha = alpha_now();
     Value value = alpha + 1;
-    if (reduce) {
-        s.reduction = OnePly;
-        value = -search(pos, ss, -alpha, new_depth - OnePly, ply + 1, true, thread);
+    if (reduction != 0) {
+        s.reduction = reduction;
+        value = -search(pos, ss, -alpha, new_depth - reduction, ply + 1, true, thread);
     }
     if (value > alpha) {
         s.reduction = 0;

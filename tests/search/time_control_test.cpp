@@ -34,6 +34,25 @@ TEST(TimeAllocation, TableRows) {
     }
 }
 
+// The clock's share per move with an increment: the increment and the
+// clock over increment_moves (30 when not given); other clocks ignore it.
+TEST(TimeAllocation, IncrementMovesSpreadTheClock) {
+    struct Case {
+        int time, inc, moves_to_go, increment_moves;
+        int target, maximum;
+    } cases[] = {
+        {9000, 100, 0, 30, 400, 2250}, {9000, 100, 0, 40, 325, 2250},
+        {9000, 100, 0, 90, 200, 2250}, {9000, 100, 0, 0, 8950, 2250},  // no less than one move
+        {60000, 0, 0, 90, 1500, 7500}, {90000, 0, 40, 90, 4500, 9000},
+    };
+    for (const Case &c : cases) {
+        TimePlan p = allocate_time(c.time, c.inc, c.moves_to_go, false, c.increment_moves);
+        EXPECT_EQ(p.target, c.target) << c.time << " " << c.inc << " " << c.increment_moves;
+        EXPECT_EQ(p.maximum, c.maximum) << c.time << " " << c.inc << " " << c.increment_moves;
+    }
+    EXPECT_EQ(allocate_time(9000, 100, 0, false).target, 400);
+}
+
 TEST(TimeAllocation, NeverPlansMoreThanTheClockHolds) {
     // An increment larger than the time left would plan I + T/30 and
     // I - 100.

@@ -80,6 +80,11 @@ TEST_F(SearchSetup, DefaultOptionsGiveTheInitialSearchParameters) {
     EXPECT_EQ(got.MultiPV, want.MultiPV);
     EXPECT_EQ(got.ShowCurrentLine, want.ShowCurrentLine);
     EXPECT_EQ(got.PonderingEnabled, want.PonderingEnabled);
+    EXPECT_EQ(got.ReductionScale, want.ReductionScale);
+    EXPECT_EQ(got.StaticNullMargin, want.StaticNullMargin);
+    EXPECT_EQ(got.QuietExchangePrunePlies, want.QuietExchangePrunePlies);
+    EXPECT_EQ(got.NullReductionDivisor, want.NullReductionDivisor);
+    EXPECT_EQ(got.IncrementTimeMoves, want.IncrementTimeMoves);
 }
 
 // Each added option's default gives its field's initial value, and a
@@ -140,6 +145,11 @@ TEST_F(SearchSetup, OptionValuesReachTheParameters) {
     ScopedOption futility("Futility Pruning (Main Search)", "false");
     ScopedOption split_futility("Futility Pruning (Split Points)", "true");
     ScopedOption share_root("Share Root Moves", "false");
+    ScopedOption reductions("Late Move Reduction Scale", "150");
+    ScopedOption static_null("Static Null Move Margin", "100");
+    ScopedOption losing_quiets("Losing Quiet Pruning Plies", "2");
+    ScopedOption null_divisor("Null Move Reduction Divisor", "5");
+    ScopedOption time_moves("Increment Time Plan Moves", "500");  // above the range: 100
     const SearchParameters p = search_parameters_from_options();
     EXPECT_EQ(p.FullDepthMoves[1], 21);
     EXPECT_EQ(p.RazorDepth, 2 * OnePly);
@@ -149,6 +159,11 @@ TEST_F(SearchSetup, OptionValuesReachTheParameters) {
     EXPECT_FALSE(p.UseMainFutility);
     EXPECT_TRUE(p.SplitPointFutility);
     EXPECT_FALSE(p.ShareRootMoves);
+    EXPECT_EQ(p.ReductionScale, 150);
+    EXPECT_EQ(p.StaticNullMargin, 256);
+    EXPECT_EQ(p.QuietExchangePrunePlies, 2);
+    EXPECT_EQ(p.NullReductionDivisor, 5);
+    EXPECT_EQ(p.IncrementTimeMoves, 100);
 }
 
 // The rating reaches the search only with the limit on, clamped to the
@@ -214,6 +229,11 @@ TEST_F(SearchSetup, ClassicSearchExtendsNothingAndHasNoMargins) {
     EXPECT_EQ(p.FutilityMargin2, 0);
     EXPECT_FALSE(p.SplitPointFutility);
     EXPECT_FALSE(p.ShareRootMoves);
+    EXPECT_EQ(p.ReductionScale, 0);
+    EXPECT_EQ(p.StaticNullMargin, 0);
+    EXPECT_EQ(p.QuietExchangePrunePlies, 0);
+    EXPECT_EQ(p.NullReductionDivisor, 0);
+    EXPECT_EQ(p.IncrementTimeMoves, 30);
 }
 
 // Each check bonus option reaches the evaluation's weight of that name,

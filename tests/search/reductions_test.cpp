@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "search/search_state.h"
+#include "search/tree.h"
+#include "search_test_support.h"
+
+namespace {
+
+class Reductions : public testing::Test {
+protected:
+    void SetUp() override {
+        init_test_tables();
+        pos = position_from("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        quiet = find_legal_move(pos, "g1f3");
+        clear_ply_state(node);
+    }
+    void TearDown() override {
+        Params = SearchParameters{};
+        init_reductions(Params.ReductionScale);
+    }
+    Depth reduction(Depth depth, int move_count, bool pv, Depth extension = 0) const {
+        MoveFacts f{false, false, extension, depth - OnePly + extension};
+        return late_move_reduction(node, quiet, f, depth, move_count, pv);
+    }
+    Position pos;
+    Move quiet = MoveNone;
+    PlyState node;
+};
+
+}  // namespace
+
+// Scale 0 is the one-ply reduction; the table's never leaves the move less
+// than a ply, gives PV nodes no more than the others, and grows with
+// depth and move number.
+TEST_F(Reductions, ScaleZeroIsOnePlyAndTheTableStaysInBounds) {
+    init_reductions(0);
+    for (bool pv : {false, true})
+        for (Depth d = LmrDepth; d < 2 * ReductionDepths; d++)
+            for (int m = Params.FullDepthMoves[pv]; m < 2 * ReductionMoves; m++)
+                ASSERT_EQ(reduction(d, m, pv), OnePly) << d << " " << m << " " << pv;
+
+    for (int scale : {100, 300}) {
+        SCOPED_TRACE(scale);
+        init_reductions(scale);
+        for (bool pv : {false, true})
+            for (Depth d = LmrDepth; d < 2 * ReductionDepths; d++)
+                for (int m = Params.FullDepthMoves[pv]; m < 2 * ReductionMoves; m++) {
+                    Depth r = reduction(d, m, pv);
+                    ASSERT_GE(r, OnePly) << d << " " << m;
+                    ASSERT_GE(d - OnePly - r, std::min<Depth>(OnePly, d - 2 * OnePly)) << d;
+                    ASSERT_GE(reduction(d + 1, m, pv), r) << d << " " << m;
+                    ASSERT_GE(reduction(d, m + 1, pv), r) << d << " " << m;
+                    if (pv) {
+                        ASSERT_LE(r, reduction(d, m, false)) << d << " " << m;
+                    }
+                }
+        EXPECT_GT(reduction(40, 40, false), 2 * OnePly);
+    }
+}
+
+// Early moves, shallow nodes, killers and extended moves are never
+// reduced, whatever the scale.
+TEST_F(Reductions, MovesThatAreNeverReduced) {
+    init_reductions(100);
+    const int late = 30;
+    EXPECT_EQ(reduction(LmrDepth - 1, late, false), 0);
+    EXPECT_EQ(reduction(20, Params.FullDepthMoves[0] - 1, false), 0);
+    EXPECT_EQ(reduction(20, Params.FullDepthMoves[1] - 1, true), 0);
+    EXPECT_EQ(reduction(20, late, false, 1), 0);
+    node.killer2 = quiet;
+    EXPECT_EQ(reduction(20, late, false), 0);
+}
