@@ -48,7 +48,7 @@ int main(int argc, char *argv[]) {
     init_threads();
     limit_threads_option(available_search_threads());
     // The default table is had now, before the GUI's first clock runs.
-    prepare_hash_table();
+    prepare_search_tables();
     warm_up_random();
 
     if (argc > 1 && std::strcmp(argv[1], "bench") == 0) {

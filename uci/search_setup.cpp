@@ -70,7 +70,7 @@ EvalWeights eval_weights_from_options() {
     return w;
 }
 
-std::string prepare_hash_table(bool clear) {
+std::string prepare_search_tables(bool clear) {
     int hash_mb = get_option_clamped("Hash");
     uint64_t before = tt_cluster_count();
     std::string notice;
@@ -83,6 +83,9 @@ std::string prepare_hash_table(bool clear) {
     }
     // A table just made is empty already.
     if (clear && tt_cluster_count() == before) tt_clear();
+    // A fresh process's first search on a tiny clock has no time to
+    // allocate these either.
+    set_search_threads(get_option_clamped("Threads"));
     return notice;
 }
 
@@ -97,7 +100,7 @@ SearchResult run_search(Position &pos, const SearchLimits &limits, SearchHost &h
     }
 
     // Normally done by "isready" already; here before the clock starts.
-    std::string hash_notice = prepare_hash_table();
+    std::string hash_notice = prepare_search_tables();
     if (!hash_notice.empty()) host.print_line(hash_notice);
 
     SearchParameters params = search_parameters_from_options();

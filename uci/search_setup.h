@@ -13,12 +13,13 @@ SearchParameters search_parameters_from_options();
 EvalWeights eval_weights_from_options();
 
 // Makes the table "Hash" asks for (a no-op when it has that size) and
-// empties it when "Clear Hash" was pressed, or always when clear is set.
+// empties it when "Clear Hash" was pressed, or always when clear is set;
+// also the evaluation tables of the threads "Threads" asks for.
 // A new table is had in full at once, which takes up to seconds for the
 // largest: so this runs where no clock does, at start-up, "isready" and
 // "ucinewgame", and at "go" only for what came since. Returns the "info
 // string" line to print when the memory could not be had, else "".
-std::string prepare_hash_table(bool clear = false);
+std::string prepare_search_tables(bool clear = false);
 
 // One "go": a book move when the position is in the book, else a search
 // with the options in force; host takes the output and gives the input.

@@ -101,13 +101,13 @@ bool handle_command(const std::string &line, SearchHost &host) {
         print_uci_options();
         print_line("uciok");
     } else if (command == "ucinewgame") {
-        print_hash_notice(prepare_hash_table(true));
+        print_hash_notice(prepare_search_tables(true));
         init_piece_square_tables(get_option_clamped("Randomness"));
         reset_root_position();
     } else if (command == "isready") {
         // "readyok" only once the table "Hash" asks for is had, so that
         // the GUI's next "go" does not pay for it on its clock.
-        print_hash_notice(prepare_hash_table());
+        print_hash_notice(prepare_search_tables());
         print_line("readyok");
     } else if (command == "position")
         handle_position(tokens);
