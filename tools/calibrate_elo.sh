@@ -58,9 +58,9 @@ printf '%-8s %-10s %6s %8s %7s %8s  %s\n' setting opponent games score rated imp
 for pair in "$@"; do
     setting=${pair%%:*}
     for name in $(echo "${pair#*:}" | tr ',' ' '); do
-        spec=$(opponent "$name") || { echo "unknown opponent $name" >&2; exit 2; }
-        rating=${spec%%|*}
-        rest=${spec#*|}
+        entry=$(opponent "$name") || { echo "unknown opponent $name" >&2; exit 2; }
+        rating=${entry%%|*}
+        rest=${entry#*|}
         words=${rest%|*}
         openings=${rest##*|}
         label=$(echo "$name" | sed 's/=.*//')
