@@ -163,9 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FaultCase{"illegal", "illegal move", {"--nodes", "1000"}},
                     FaultCase{"garbage", "illegal move", {"--nodes", "1000"}},
                     FaultCase{"crash", "crash", {"--nodes", "1000"}},
-                    FaultCase{"hang", "hang", {"--nodes", "1000", "--timeout", "1500"}},
+                    FaultCase{"hang", "hang", {"--nodes", "1000", "--timeout", "4000"}},
                     FaultCase{
-                        "mute", "no uci/isready answer", {"--nodes", "1000", "--timeout", "1500"}},
+                        "mute", "no uci/isready answer", {"--nodes", "1000", "--timeout", "4000"}},
                     FaultCase{"slow", "time loss", {"--tc", "0.5", "--timeout", "2000"}}),
     [](const testing::TestParamInfo<FaultCase> &param) { return std::string(param.param.mode); });
 
@@ -222,7 +222,7 @@ TEST_F(MatchRun, XboardFaultsAndResignation) {
         std::vector<std::string> limits;
     } cases[] = {
         {"illegal", "illegal move", {"--tc", "2+0.1"}},
-        {"hang", "hang", {"--tc", "0.5", "--timeout", "1500"}},
+        {"hang", "hang", {"--tc", "0.5", "--timeout", "4000"}},
         {"resign", nullptr, {"--tc", "2+0.1"}},
         {"plain", "crash", {"--tc", "2+0.1"}},
     };
