@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "eval/cache_table.h"
 #include "eval/endgame.h"
 #include "eval/pawns.h"
 #include "platform/console.h"
@@ -82,26 +83,13 @@ Key material_key_of(const char *strong, const char *weak, Color strong_side) {
     return key;
 }
 
-// As the pawn table: halved as far as needed when memory is short, the
-// slot's reserve as the last resort.
+// Halved as far as needed when memory is short (eval/cache_table.h).
 void allocate_material_table(int slot) {
     if (MaterialTables[slot]) return;
-    int count = MaterialTable::size;
-    MaterialEntry *entries = nullptr;
-    while (count > ReserveEntries && !(entries = static_cast<MaterialEntry *>(
-                                           std::calloc(size_t(count), sizeof(MaterialEntry)))))
-        count /= 2;
-    if (!entries) entries = ReserveTables[slot];
-    if (count < MaterialTable::size)
-        print_line("info string Failed to allocate " +
-                   std::to_string(MaterialTable::size * sizeof(MaterialEntry)) +
-                   " bytes for material hash table, using " +
-                   std::to_string(size_t(count) * sizeof(MaterialEntry)) + " bytes");
-    // Bare kings have material key 0; a zeroed entry must not match it.
-    for (int i = 0; i < count; i++) {
-        entries[i] = MaterialEntry{};
-        entries[i].key = Key(i + 1);
-    }
+    // Bare kings have material key 0: no entry may match it unfilled.
+    int count;
+    MaterialEntry *entries = allocate_cache_table(MaterialTable::size, ReserveTables[slot],
+                                                  ReserveEntries, "material", count);
     MaterialTable &table = TableOfSlot[slot];
     table.entries = entries;
     table.mask = uint32_t(count - 1);

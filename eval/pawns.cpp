@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/bitboard.h"
+#include "eval/cache_table.h"
 #include "platform/console.h"
 
 namespace {
@@ -225,23 +226,11 @@ PawnTable *pawn_table(int slot) { return PawnTables[slot]; }
 
 void allocate_pawn_table(int slot) {
     if (PawnTables[slot]) return;
-    int count = PawnTable::size;
-    PawnEntry *entries = nullptr;
-    while (count > ReserveEntries &&
-           !(entries = static_cast<PawnEntry *>(std::calloc(size_t(count), sizeof(PawnEntry)))))
-        count /= 2;
-    if (!entries) entries = ReserveTables[slot];
-    if (count < PawnTable::size)
-        print_line("info string Failed to allocate " +
-                   std::to_string(PawnTable::size * sizeof(PawnEntry)) +
-                   " bytes for pawn hash table, using " +
-                   std::to_string(size_t(count) * sizeof(PawnEntry)) + " bytes");
-    // An all-zero entry would match key 0, the key of every position
-    // without pawns; give each slot a key that cannot map to it.
-    for (int i = 0; i < count; i++) {
-        entries[i] = PawnEntry{};
-        entries[i].key = Key(i + 1);
-    }
+    // Positions without pawns have pawn key 0: no entry may match it
+    // unfilled.
+    int count;
+    PawnEntry *entries =
+        allocate_cache_table(PawnTable::size, ReserveTables[slot], ReserveEntries, "pawn", count);
     PawnTable &table = TableOfSlot[slot];
     table.entries = entries;
     table.mask = uint32_t(count - 1);
