@@ -1,6 +1,7 @@
 #include "movegen/history.h"
 
 HistoryTable History;
+std::atomic<Move> CounterMoves[16][64];
 
 namespace {
 constexpr std::memory_order Relaxed = std::memory_order_relaxed;
@@ -12,6 +13,7 @@ void clear_history() {
             History.scores[p][s].store(0, Relaxed);
             History.successes[p][s].store(0, Relaxed);
             History.failures[p][s].store(0, Relaxed);
+            CounterMoves[p][s].store(MoveNone, Relaxed);
         }
 }
 

@@ -15,6 +15,7 @@ constexpr int TTMoveEvasionScore = 100000;
 constexpr int GoodEvasionBonus = 50000;
 constexpr int Killer1Score = 50002;
 constexpr int Killer2Score = 50001;
+constexpr int CounterScore = 50000;
 constexpr int NonPVSortedMoves = 12;
 constexpr int QSearchSortedMoves = 4;
 
@@ -210,6 +211,8 @@ void MoveSelector::score_non_captures() {
             moves[i].score = Killer1Score;
         else if (m == killer2)
             moves[i].score = Killer2Score;
+        else if (m == counter)
+            moves[i].score = CounterScore;
         else
             moves[i].score = history_score(position.board[move_from(m)], move_to(m));
     }

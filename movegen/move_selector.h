@@ -36,6 +36,8 @@ struct MoveSelector {
     Move tt_move;
     Move mate_killer;
     Move killer1, killer2;
+    // Set before the first next_move: ordered after the killers.
+    Move counter = MoveNone;
     Bitboard pinned;
     Bitboard check_candidates;
     MoveListEntry moves[MaxMoves];

@@ -8,6 +8,7 @@
 #include "search/extensions.h"
 #include "search/thread.h"
 #include "search/tree.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -48,6 +49,21 @@ Value qsearch(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth,
     if (depth == 0) th.quiescence_start_nodes = th.nodes.load(std::memory_order_relaxed);
     init_node(ss, ply, thread);
     if (is_drawn(pos)) return ValueDraw;
+
+    // A stored bound of the main search or of a quiescence search as
+    // deep may end a zero-window node at once.
+    bool stored = false;
+    if (Params.QuiescenceHash) {
+        TTEntryData tte;
+        stored = tt_retrieve(pos.key, tte);
+        if (stored && beta - alpha == 1 && tte.depth >= depth) {
+            Value v = value_from_tt(tte.value, ply);
+            if (((tte.type & ValueTypeLower) && v >= beta) ||
+                ((tte.type & ValueTypeUpper) && v <= alpha))
+                return v;
+        }
+    }
+    const Value old_alpha = alpha;
 
     // Static evaluation; the line ends at the ply limit or when the budget
     // is spent.
@@ -110,5 +126,12 @@ Value qsearch(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth,
 
     // Checkmate.
     if (check && move_count == 0) return mated_in(ply);
+    // Only where the table has nothing: a main-search entry of this
+    // position is worth more than this.
+    if (Params.QuiescenceHash && !stored && !node_must_stop(thread))
+        tt_store(pos.key, MoveNone, value_to_tt(best_value, ply), depth,
+                 best_value >= beta       ? ValueTypeLower
+                 : best_value > old_alpha ? ValueTypeExact
+                                          : ValueTypeUpper);
     return best_value;
 }

@@ -9,6 +9,7 @@
 #include "core/queries.h"
 #include "movegen/history.h"
 #include "platform/clock.h"
+#include "search/aspiration.h"
 #include "search/extensions.h"
 #include "search/root_moves.h"
 #include "search/strength.h"
@@ -34,6 +35,8 @@ constexpr uint64_t NodeLimitGrace = 65536;
 // However slowly the nodes come (a machine short of memory, a table still
 // being paged in), thread 0 reads the input at least this often.
 constexpr int MaxMillisecondsBetweenPolls = 20;
+// Aspiration windows start at this iteration.
+constexpr int AspirationIteration = 5;
 
 // Between searches (and for tests that call the tree search directly)
 // nothing comes in and nothing goes out.
@@ -226,6 +229,23 @@ void search_shared_root_move(SplitPoint *sp, Position &pos, PlyState *ss, int i,
     sp->alpha.store(root_alpha, Relaxed);
 }
 
+// The first root move (made): with the open window, or from iteration
+// AspirationIteration on in a window around the last score, widened on
+// the side it fails until the score falls inside.
+Value search_first_root_move(Position &pos, PlyState *ss, Depth new_depth, int it) {
+    Value last = Control.ValueByIteration[it - 1];
+    Value delta = Params.AspirationWindow;
+    if (delta == 0 || Params.MultiPV != 1 || it < AspirationIteration ||
+        std::abs(last) >= MateScoreBound)
+        return -search_pv(pos, ss, -ValueInfinite, ValueInfinite, new_depth, 1, 0);
+    return aspiration_search(
+        last, delta,
+        [&](Value alpha, Value beta) {
+            return -search_pv(pos, ss, -beta, -alpha, new_depth, 1, 0);
+        },
+        [] { return Signals.AbortSearch.load(Relaxed); });
+}
+
 Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
     Value alpha = -ValueInfinite;
     Bitboard candidates = find_discovery_candidates(pos, pos.side_to_move);
@@ -256,7 +276,8 @@ Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
         make_move(pos, move, u, candidates);
         Value value;
         if (i < Params.MultiPV) {
-            value = -search_pv(pos, ss, -ValueInfinite, ValueInfinite, new_depth, 1, 0);
+            value = i == 0 ? search_first_root_move(pos, ss, new_depth, it)
+                           : -search_pv(pos, ss, -ValueInfinite, ValueInfinite, new_depth, 1, 0);
             if (it >= 2 && value <= Control.ValueByIteration[it - 1] - ScoreDropMargin) {
                 Signals.ScoreDropped = true;
                 Signals.StopOnPonderhit = false;

@@ -62,6 +62,22 @@ struct SearchParameters {
     // On a clock with an increment, each move plans the increment and the
     // clock over this many moves.
     int IncrementTimeMoves = 30;
+    // From iteration 5 on, the first root move is searched in a window
+    // this wide around the last iteration's score (widened on a fail);
+    // 0 searches it with the open window.
+    Value AspirationWindow = 0;
+    // The null move is tried only where the full static score reaches
+    // beta; off, where the material and square score comes within three
+    // pawns of it.
+    bool NullMoveNeedsEval = false;
+    // Late moves whose history mostly failed are reduced a ply more,
+    // those that often cut off a ply less (with ReductionScale only).
+    bool HistoryReductions = false;
+    // The quiescence search takes cut-offs from the transposition table
+    // and stores what it finds where the table knows nothing better.
+    bool QuiescenceHash = false;
+    // Quiet moves that refuted the last move are tried after the killers.
+    bool CounterMoves = false;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

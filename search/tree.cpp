@@ -31,10 +31,30 @@ bool is_quiet(const Position &pos, Move m) {
     return is_empty(pos, move_to(m)) && move_promotion(m) == NoPieceType && !is_en_passant(m);
 }
 
+// The piece and square of the move that led to this node, when it is a
+// real move.
+bool last_move_of(const Position &pos, const PlyState *ss, int ply, Piece &piece, Square &to) {
+    Move prev = ss[ply - 1].current_move;
+    if (prev == MoveNone || prev == MoveNull) return false;
+    to = move_to(prev);
+    piece = pos.board[to];
+    return piece != Empty;
+}
+
+void set_counter(MoveSelector &mp, const Position &pos, const PlyState *ss, int ply) {
+    Piece p;
+    Square to;
+    if (Params.CounterMoves && last_move_of(pos, ss, ply, p, to)) mp.counter = counter_move(p, to);
+}
+
 // A quiet cut-off: the quiet moves tried before it failed, it succeeded.
-void record_cutoff(const Position &pos, PlyState &s, Move m, const Move *searched, int count,
-                   Depth depth) {
+void record_cutoff(const Position &pos, PlyState *ss, int ply, Move m, const Move *searched,
+                   int count, Depth depth) {
+    PlyState &s = ss[ply];
     if (m == MoveNone || !is_quiet(pos, m)) return;
+    Piece p;
+    Square to;
+    if (Params.CounterMoves && last_move_of(pos, ss, ply, p, to)) set_counter_move(p, to, m);
     for (int i = 0; i < count - 1; i++)
         if (is_quiet(pos, searched[i]))
             history_failure(pos.board[move_from(searched[i])], move_to(searched[i]));
@@ -124,6 +144,7 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
     // The move selector, and whether the opponent threatens mate.
     PlyState &s = ss[ply];
     MoveSelector mp(pos, true, tt_move, s.mate_killer, s.killer1, s.killer2, depth);
+    set_counter(mp, pos, ss, ply);
     Bitboard candidates = mp.check_candidates;
     bool check = in_check(pos);
     bool mate_threat =
@@ -181,7 +202,7 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
         tt_store(pos.key, MoveNone, value_to_tt(best_value, ply), depth, ValueTypeUpper);
     } else if (best_value >= beta) {
         Move m = s.pv[ply];
-        record_cutoff(pos, s, m, searched, move_count, depth);
+        record_cutoff(pos, ss, ply, m, searched, move_count, depth);
         tt_store(pos.key, m, value_to_tt(best_value, ply), depth, ValueTypeLower);
     } else {
         tt_store(pos.key, s.pv[ply], value_to_tt(best_value, ply), depth, ValueTypeExact);
@@ -233,7 +254,8 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
     Value approx = approximate_eval(pos);
     bool mate_threat = false;
     if (!check && allow_null && pos.non_pawn_material[pos.side_to_move] != 0 &&
-        approx >= beta - NullMoveMargin) {
+        (Params.NullMoveNeedsEval ? static_eval(pos, thread) >= beta
+                                  : approx >= beta - NullMoveMargin)) {
         s.current_move = MoveNull;
         UndoState u;
         make_null_move(pos, u);
@@ -266,6 +288,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
 
     // The move selector, and whether quiet moves may be pruned here.
     MoveSelector mp(pos, false, tt_move, s.mate_killer, s.killer1, s.killer2, depth);
+    set_counter(mp, pos, ss, ply);
     Bitboard candidates = mp.check_candidates;
     bool use_futility = pruning_allowed(depth, check);
     Value best_value = -ValueInfinite;
@@ -332,7 +355,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
         return best_value;
     }
     Move m = s.pv[ply];
-    record_cutoff(pos, s, m, searched, move_count, depth);
+    record_cutoff(pos, ss, ply, m, searched, move_count, depth);
     tt_store(pos.key, m, value_to_tt(best_value, ply), depth, ValueTypeLower);
     return best_value;
 }

@@ -8,6 +8,7 @@
 
 #include "core/position.h"
 #include "core/queries.h"
+#include "movegen/history.h"
 #include "search/extensions.h"
 #include "search/search_state.h"
 #include "search/thread.h"
@@ -37,6 +38,7 @@ Value futility_value(const Position &pos, Depth depth, int thread);
 
 // What a move loop knows about a move before it makes it.
 struct MoveFacts {
+    Piece mover;
     bool capture;
     bool passed;  // a pawn move with no enemy pawn ahead on its own or the next files
     Depth extension;
@@ -47,6 +49,7 @@ inline MoveFacts examine_move(const Position &pos, Move m, bool pv_node, Depth d
     // Whether the move checks matters here only for the extension.
     bool gives = Params.CheckExtension[pv_node] != 0 && gives_check(pos, m, check_candidates);
     MoveFacts f;
+    f.mover = pos.board[move_from(m)];
     f.capture = capture_or_en_passant(pos, m);
     f.passed = passed_pawn_move(pos, m);
     f.extension = extension(pos, m, pv_node, gives, single_reply, mate_threat);

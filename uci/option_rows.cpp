@@ -88,6 +88,22 @@ constexpr OptionRow Rows[] = {
     // With an increment and no moves to go, each move plans the increment
     // and the clock over this many moves.
     spin("Increment Time Plan Moves", 30, 30, 10, 100, field(&SP::IncrementTimeMoves)),
+    // Centipawns each side of the last iteration's score in which the
+    // first root move is searched first; 0 searches it with the open
+    // window.
+    spin("Aspiration Window", 0, 0, 0, 1000, field(&SP::AspirationWindow), OptionUnit::Centipawns),
+    // On, the null move is tried where the static score reaches beta;
+    // off, within three pawns of it by material and squares alone.
+    check("Null Move Needs Static Score", false, false, field(&SP::NullMoveNeedsEval)),
+    // On, the history of a late quiet move changes its reduction by a ply
+    // either way.
+    check("History Reductions", false, false, field(&SP::HistoryReductions)),
+    // On, the quiescence search reads the transposition table (and fills
+    // entries the main search has not).
+    check("Quiescence Search Hash", false, false, field(&SP::QuiescenceHash)),
+    // On, the quiet move that last refuted the opponent's move is tried
+    // right after the killers.
+    check("Counter Move Ordering", false, false, field(&SP::CounterMoves)),
     // New rows go here, after the last one.
 };
 

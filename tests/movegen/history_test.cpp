@@ -57,4 +57,22 @@ TEST_F(HistoryTableTest, PruningNeedsMoreFailuresThanDepthTimesSuccesses) {
     EXPECT_FALSE(history_allows_pruning(5, WhiteBishop, G5));
 }
 
+TEST_F(HistoryTableTest, ReductionByPlyFollowsTheRecord) {
+    struct Case {
+        int successes, failures;
+        Depth want;
+    } cases[] = {
+        {0, 0, 0},      {0, 3, 0},                                    // too little known
+        {0, 4, OnePly}, {1, 9, OnePly},  {1, 8, 0},                   // mostly failed
+        {1, 1, 0},      {2, 3, -OnePly}, {2, 4, 0}, {5, 9, -OnePly},  // often cut off
+    };
+    for (const Case &c : cases) {
+        clear_history();
+        for (int i = 0; i < c.successes; i++) history_success(WhiteRook, D1, 2);
+        for (int i = 0; i < c.failures; i++) history_failure(WhiteRook, D1);
+        EXPECT_EQ(history_reduction(WhiteRook, D1), c.want) << c.successes << "/" << c.failures;
+        EXPECT_EQ(history_reduction(BlackRook, D1), 0);
+    }
+}
+
 }  // namespace

@@ -115,6 +115,40 @@ TEST_F(MoveSelection, MainSearchOrder) {
     EXPECT_EQ(tail, (std::vector<std::string>{"c3d5", "f3d5"}));
 }
 
+// The counter move comes right after the killers, ahead of a quiet move
+// with more history, at both node kinds; one that is a killer, a capture
+// or not legal here changes nothing.
+TEST_F(MoveSelection, CounterMoveFollowsTheKillers) {
+    Position pos = position_from(CapturesFen);
+    set_history(pos, "f3g4", 900);
+    set_history(pos, "f3h3", 800);
+    Move k1 = find_legal_move(pos, "f3h5");
+    Move k2 = find_legal_move(pos, "e1f2");
+    struct Case {
+        Move counter;
+        std::vector<std::string> quiet_head;
+    } cases[] = {
+        {find_legal_move(pos, "f3h3"), {"f3h5", "e1f2", "f3h3", "f3g4"}},
+        {MoveNone, {"f3h5", "e1f2", "f3g4", "f3h3"}},
+        {k1, {"f3h5", "e1f2", "f3g4", "f3h3"}},
+        {find_legal_move(pos, "c3b5"), {"f3h5", "e1f2", "f3g4", "f3h3"}},
+        {encode_move(H2, H4), {"f3h5", "e1f2", "f3g4", "f3h3"}},
+    };
+    for (bool pv : {true, false})
+        for (const Case &c : cases) {
+            MoveSelector mp(pos, pv, MoveNone, MoveNone, k1, k2, 8);
+            mp.counter = c.counter;
+            std::vector<std::string> got = drain(mp);
+            int first = index_of(got, "f3h5");
+            ASSERT_GE(first, 0);
+            EXPECT_EQ(std::vector<std::string>(got.begin() + first, got.begin() + first + 4),
+                      c.quiet_head)
+                << pv << " " << move_to_uci(c.counter);
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, sorted_legal(pos));
+        }
+}
+
 TEST_F(MoveSelection, IllegalStoredMovesAreNeverReturned) {
     Position pos = position_from(CapturesFen);
     // Moves of pieces that are not there.

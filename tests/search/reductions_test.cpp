@@ -19,7 +19,7 @@ protected:
         init_reductions(Params.ReductionScale);
     }
     Depth reduction(Depth depth, int move_count, bool pv, Depth extension = 0) const {
-        MoveFacts f{false, false, extension, depth - OnePly + extension};
+        MoveFacts f{WhiteKnight, false, false, extension, depth - OnePly + extension};
         return late_move_reduction(node, quiet, f, depth, move_count, pv);
     }
     Position pos;
