@@ -65,7 +65,7 @@ struct SearchParameters {
     // From iteration 5 on, the first root move is searched in a window
     // this wide around the last iteration's score (widened on a fail);
     // 0 searches it with the open window.
-    Value AspirationWindow = 0;
+    Value AspirationWindow = centipawns_to_value(20);
     // The null move is tried only where the full static score reaches
     // beta; off, where the material and square score comes within three
     // pawns of it.

@@ -91,7 +91,7 @@ constexpr OptionRow Rows[] = {
     // Centipawns each side of the last iteration's score in which the
     // first root move is searched first; 0 searches it with the open
     // window.
-    spin("Aspiration Window", 0, 0, 0, 1000, field(&SP::AspirationWindow), OptionUnit::Centipawns),
+    spin("Aspiration Window", 20, 0, 0, 1000, field(&SP::AspirationWindow), OptionUnit::Centipawns),
     // On, the null move is tried where the static score reaches beta;
     // off, within three pawns of it by material and squares alone.
     check("Null Move Needs Static Score", false, false, field(&SP::NullMoveNeedsEval)),
