@@ -58,7 +58,7 @@ struct SearchParameters {
     int QuietExchangePrunePlies = 3;
     // The null move's reduction grows by a ply per this many plies of
     // depth; 0 keeps it at four plies.
-    int NullReductionDivisor = 0;
+    int NullReductionDivisor = 6;
     // On a clock with an increment, each move plans the increment and the
     // clock over this many moves.
     int IncrementTimeMoves = 30;

@@ -84,7 +84,7 @@ constexpr OptionRow Rows[] = {
     spin("Losing Quiet Pruning Plies", 3, 0, 0, 10, field(&SP::QuietExchangePrunePlies)),
     // The null move reduces by four plies and one more per this many
     // plies of depth; 0 keeps it at four.
-    spin("Null Move Reduction Divisor", 0, 0, 0, 20, field(&SP::NullReductionDivisor)),
+    spin("Null Move Reduction Divisor", 6, 0, 0, 20, field(&SP::NullReductionDivisor)),
     // With an increment and no moves to go, each move plans the increment
     // and the clock over this many moves.
     spin("Increment Time Plan Moves", 30, 30, 10, 100, field(&SP::IncrementTimeMoves)),
