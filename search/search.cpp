@@ -202,7 +202,7 @@ void search_shared_root_move(SplitPoint *sp, Position &pos, PlyState *ss, int i,
     UndoState u;
     make_move(pos, move, u, candidates);
     Value alpha = sp->alpha.load(Relaxed);
-    Value value = -search(pos, ss, -alpha, new_depth, 1, true, thread);
+    Value value = -search(pos, ss, -alpha, new_depth, 1, NullMove::Allowed, thread);
     if (value > alpha && !Signals.AbortSearch.load(Relaxed)) {
         {
             std::lock_guard<Lock> guard(sp->lock);
@@ -264,7 +264,7 @@ Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
                 Signals.ScoreDropped = false;
             }
         } else {
-            value = -search(pos, ss, -alpha, new_depth, 1, true, 0);
+            value = -search(pos, ss, -alpha, new_depth, 1, NullMove::Allowed, 0);
             if (value > alpha) {
                 Signals.FailHighAtRoot = true;
                 value = -search_pv(pos, ss, -ValueInfinite, -alpha, new_depth, 1, 0);

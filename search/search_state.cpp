@@ -13,8 +13,8 @@ SearchControl Control;
 
 void clear_ply_state(PlyState &s) {
     s.pv[0] = s.pv[1] = MoveNone;
-    s.current_move = s.mate_killer = s.killer1 = s.killer2 = s.threat_move = MoveNone;
-    s.reduction = 0;
+    PlyContext &context = s;
+    context = PlyContext{MoveNone, MoveNone, MoveNone, MoveNone, MoveNone, 0};
 }
 
 void init_node(PlyState *ss, int ply, int thread) {

@@ -21,6 +21,12 @@ constexpr Value ScoreDropMargin = 40;
 
 inline constexpr Value centipawns_to_value(int cp) { return cp * 256 / 100; }
 
+// What a node is to the search: on the principal variation or off it, or
+// the root itself (searched like a PV node, by its own loop or shared).
+// The parameter arrays below are indexed by is_pv.
+enum class NodeKind { NonPv, Pv, Root };
+inline constexpr bool is_pv(NodeKind kind) { return kind != NodeKind::NonPv; }
+
 // The tunable side of the search, handed to think by the front end (which
 // fills it from its options). Arrays over node kind: [0] non-PV, [1] PV.
 // The initial values are those the default options give.
@@ -97,7 +103,11 @@ extern SearchSignals Signals;
 class SearchHost;
 
 // The limits and the clock of the running search, and what the earlier
-// iterations found; written by thread 0 (ValueByIteration is read by all).
+// iterations found. Thread 0 writes it, with one exception: at a shared
+// root the thread that finishes a root move counts a best-move change in
+// BestMoveChangesByIteration, under the root split point's lock, while
+// thread 0 is inside that split point too (it reads the count only after
+// the iteration). ValueByIteration is read by all.
 struct alignas(64) SearchControl {
     int SearchStartTime = 0;
     int TargetSearchTime = 0, MaxSearchTime = 0, ExtraSearchTime = 0;
@@ -144,18 +154,32 @@ struct alignas(64) SearchThread {
     std::atomic<bool> running;
     std::atomic<bool> idle;
     std::atomic<bool> work_is_waiting;
+    // The current-line token of "info currline": thread 0 gets it at the
+    // poll's once-a-second summary, and each thread that holds it prints
+    // its line at its next node and hands it to the next active thread
+    // that is awake (pass_current_line_request), so that the lines come one
+    // thread after another, each once, and no thread prints while another
+    // does. A thread without work passes it on at once.
     std::atomic<bool> print_current_line_request;
 };
 
-// One record per ply of the line being searched. pv holds two spare slots
-// beyond MaxPly because node entry at ply 99 clears pv[ply + 1].
-struct PlyState {
-    Move pv[MaxPly + 2];
+// What a ply's children find of it: the move being searched, the
+// killers, the threat the null move showed, the reduction of the move
+// being searched. A thread starting at a split point copies it whole for
+// the plies up to the node's grandchildren.
+struct PlyContext {
     Move current_move;
     Move mate_killer;
     Move killer1, killer2;
     Move threat_move;
     Depth reduction;
+};
+
+// One record per ply of the line being searched. pv holds two spare slots
+// beyond MaxPly because node entry at ply 99 clears pv[ply + 1]; it is
+// written at node entry before anything reads it, so it is never copied.
+struct PlyState : PlyContext {
+    Move pv[MaxPly + 2];
 };
 
 void clear_ply_state(PlyState &s);

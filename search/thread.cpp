@@ -132,17 +132,11 @@ int start_helper(int t) {
 }
 
 // The children and grandchildren of the node find its killers in place,
-// and the moves of the line are there for "info currline". The lines
-// themselves (pv) are written at node entry before anything reads them,
-// so they are not copied.
+// and the moves of the line are there for "info currline".
 void copy_ply_states(PlyState *to, const PlyState *from, int ply) {
     for (int i = 0, end = std::min(ply + 3, PlyStackSize); i < end; i++) {
-        to[i].current_move = from[i].current_move;
-        to[i].mate_killer = from[i].mate_killer;
-        to[i].killer1 = from[i].killer1;
-        to[i].killer2 = from[i].killer2;
-        to[i].threat_move = from[i].threat_move;
-        to[i].reduction = from[i].reduction;
+        PlyContext &context = to[i];
+        context = from[i];
     }
 }
 
@@ -173,7 +167,7 @@ void cut_off_split_point(SplitPoint *sp, int t) {
 // The common end of both split-point searches.
 void leave_split_point(SplitPoint *sp, int t) {
     std::lock_guard<Lock> guard(sp->lock);
-    if (t == sp->master && thread_should_stop(t, false))
+    if (t == sp->master && thread_stopped(t))
         for (int i = 0; i < MaxThreads; i++)
             if (sp->slaves[i].load(Relaxed)) Pool.Threads[i].stop.store(true, Release);
     sp->slaves[t].store(false, Relaxed);
@@ -202,7 +196,8 @@ Move next_split_move(SplitPoint *sp, int &move_count) {
 // Whether the split point still has moves to hand out; the caller holds
 // its lock.
 bool moves_left(const SplitPoint *sp) {
-    return sp->root ? sp->root->next < sp->root->count : !sp->move_selector->finished;
+    return sp->kind == NodeKind::Root ? sp->root->next < sp->root->count
+                                      : !sp->move_selector->finished;
 }
 
 // An idle thread joins a split point that still has moves to hand out
@@ -363,6 +358,13 @@ void idle_loop(int t, SplitPoint *wait_sp) {
                 return;
             }
         } else if (t != 0) {
+            // Between searches, or not in this search's count. Unlike
+            // sleep_until_work this needs no ordering with the waker: a
+            // search with helpers signals every helper's event, asleep or
+            // not, and a signal sent while nobody waits is kept. Sleeping
+            // is read only by thread_is_sleeping, where a stale value at
+            // worst hands the current-line token to a thread that is
+            // falling asleep; it passes it on when it wakes.
             while (Signals.SearchIdle.load(Relaxed) || t >= Pool.ActiveThreads) {
                 Sleeping[t].store(true, Relaxed);
                 wait_event(WakeUpEvents[t]);
@@ -374,12 +376,17 @@ void idle_loop(int t, SplitPoint *wait_sp) {
         if (th.work_is_waiting.load(Acquire)) {
             SplitPoint *sp = th.split_point;
             th.work_is_waiting = false;
-            if (sp->root)
-                sp_search_root(sp, t);
-            else if (sp->pv_node)
-                sp_search_pv(sp, t);
-            else
-                sp_search(sp, t);
+            switch (sp->kind) {
+                case NodeKind::Root:
+                    sp_search_root(sp, t);
+                    break;
+                case NodeKind::Pv:
+                    sp_search_pv(sp, t);
+                    break;
+                case NodeKind::NonPv:
+                    sp_search(sp, t);
+                    break;
+            }
             th.idle.store(true, Release);
             worked = true;
         }
@@ -396,7 +403,7 @@ void idle_loop(int t, SplitPoint *wait_sp) {
         // it was meanwhile); at the root that line would be empty. Keeping
         // the request until it searches again could outlast the search.
         if (th.print_current_line_request.load(Relaxed)) {
-            if (t == 0 && wait_sp && !wait_sp->root)
+            if (t == 0 && wait_sp && wait_sp->kind != NodeKind::Root)
                 show_current_line(wait_sp->parent_ply_states, wait_sp->ply, 0);
             pass_current_line_request(t);
         }
@@ -428,12 +435,13 @@ void idle_loop(int t, SplitPoint *wait_sp) {
     }
 }
 
-bool thread_should_stop(int t, bool walk) {
+bool thread_stopped(int t) {
+    if (Pool.Threads[t].stop.load(Acquire)) return true;
+    return stops_need_the_chain() && split_chain_stopped(t);
+}
+
+bool split_chain_stopped(int t) {
     SearchThread &th = Pool.Threads[t];
-    if (!walk) {
-        if (th.stop.load(Acquire)) return true;
-        if (Pool.ActiveThreads <= 2) return false;
-    }
     for (SplitPoint *sp = th.split_point; sp; sp = sp->parent)
         if (sp->stop_request.load(Acquire)) {
             th.stop = true;
@@ -495,7 +503,7 @@ SplitPoint *open_split_point(int master, int &owned, Fill fill) {
         }
     sp->cpus.store(cpus, Relaxed);
     Stats.splits++;
-    Stats.root_splits += sp->root != nullptr;
+    Stats.root_splits += sp->kind == NodeKind::Root;
     Stats.most_threads_at_a_split = std::max(Stats.most_threads_at_a_split, cpus);
     Stats.most_split_points_of_a_thread = std::max(Stats.most_split_points_of_a_thread, owned + 1);
 
@@ -534,14 +542,14 @@ void run_split_point(int master, SplitPoint *sp, int owned, Read read) {
 
 bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta, Value &best_value,
            Depth depth, int &move_count, MoveSelector &selector, Bitboard check_candidates,
-           int master, bool pv_node) {
+           int master, NodeKind kind) {
     int owned;
     SplitPoint *sp = open_split_point(master, owned, [&](SplitPoint &p) {
         p.depth = depth;
         p.ply = ply;
-        p.alpha = pv_node ? alpha : beta - 1;
+        p.alpha = is_pv(kind) ? alpha : beta - 1;
         p.beta = beta;
-        p.pv_node = pv_node;
+        p.kind = kind;
         p.discovered_check_candidates = check_candidates;
         p.best_value = best_value;
         p.move_selector = &selector;
@@ -551,7 +559,7 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
     });
     if (!sp) return false;
     run_split_point(master, sp, owned, [&](const SplitPoint &p) {
-        if (pv_node) alpha = p.alpha.load(Relaxed);
+        if (is_pv(kind)) alpha = p.alpha.load(Relaxed);
         beta = p.beta;
         best_value = p.best_value.load(Relaxed);
     });
@@ -566,7 +574,7 @@ bool split_root(const Position &pos, PlyState *ss, Value &alpha, Depth depth,
         p.ply = 0;
         p.alpha = alpha;
         p.beta = ValueInfinite;
-        p.pv_node = true;
+        p.kind = NodeKind::Root;
         p.discovered_check_candidates = check_candidates;
         p.best_value = alpha;
         p.root = &root;
@@ -582,7 +590,7 @@ void sp_search_root(SplitPoint *sp, int t) {
     Position pos;
     PlyState *ss = enter_split_point(sp, t, pos);
     RootShare &root = *sp->root;
-    while (!thread_should_stop(t, false) && !Signals.AbortSearch.load(Relaxed)) {
+    while (!thread_stopped(t) && !Signals.AbortSearch.load(Relaxed)) {
         int index;
         {
             std::lock_guard<Lock> guard(sp->lock);
@@ -613,12 +621,12 @@ void sp_search(SplitPoint *sp, int t) {
     // The node's move loop, shared: moves come from the master's selector
     // under the lock, results go back under it.
     while (sp->best_value.load(Relaxed) < beta) {
-        if (thread_should_stop(t, false)) break;
+        if (thread_stopped(t)) break;
         int move_count;
         Move move = next_split_move(sp, move_count);
         if (move == MoveNone) break;
 
-        MoveFacts f = examine_move(pos, move, false, depth, candidates, false, false);
+        MoveFacts f = examine_move(pos, move, NodeKind::NonPv, depth, candidates, ExtensionCues{});
         s.current_move = move;
 
         if (use_futility && quiet_and_plain(move, f)) {
@@ -645,14 +653,14 @@ void sp_search(SplitPoint *sp, int t) {
         UndoState u;
         make_move(pos, move, u, candidates);
         if (f.new_depth >= OnePly) tt_prefetch(pos.key);
-        Depth reduction = late_move_reduction(s, move, f, depth, move_count, false);
+        Depth reduction = late_move_reduction(s, move, f, depth, move_count, NodeKind::NonPv);
         Value value = search_later_move(pos, ss, ply, beta, f.new_depth, reduction, t);
         unmake_move(pos, move, u);
 
-        if (thread_should_stop(t, false)) break;
+        if (thread_stopped(t)) break;
 
         std::lock_guard<Lock> guard(sp->lock);
-        if (value > sp->best_value.load(Relaxed) && !thread_should_stop(t, false)) {
+        if (value > sp->best_value.load(Relaxed) && !thread_stopped(t)) {
             sp->best_value.store(value, Relaxed);
             if (value >= beta) {
                 sp_update_pv(sp->parent_ply_states, ss, ply);
@@ -675,27 +683,27 @@ void sp_search_pv(SplitPoint *sp, int t) {
     // The node's move loop, shared: every move is a later one, searched
     // with zero windows around the split point's current alpha first.
     while (sp->alpha.load(Relaxed) < beta) {
-        if (thread_should_stop(t, false)) break;
+        if (thread_stopped(t)) break;
         int move_count;
         Move move = next_split_move(sp, move_count);
         if (move == MoveNone) break;
 
-        MoveFacts f = examine_move(pos, move, true, depth, candidates, false, false);
+        MoveFacts f = examine_move(pos, move, NodeKind::Pv, depth, candidates, ExtensionCues{});
         s.current_move = move;
 
         UndoState u;
         make_move(pos, move, u, candidates);
         if (f.new_depth >= OnePly) tt_prefetch(pos.key);
-        Depth reduction = late_move_reduction(s, move, f, depth, move_count, true);
+        Depth reduction = late_move_reduction(s, move, f, depth, move_count, NodeKind::Pv);
         Value value = search_later_pv_move(
             pos, ss, ply, beta, f.new_depth, reduction, [sp] { return sp->alpha.load(Relaxed); },
             t);
         unmake_move(pos, move, u);
 
-        if (thread_should_stop(t, false)) break;
+        if (thread_stopped(t)) break;
 
         std::lock_guard<Lock> guard(sp->lock);
-        if (value > sp->best_value.load(Relaxed) && !thread_should_stop(t, false)) {
+        if (value > sp->best_value.load(Relaxed) && !thread_stopped(t)) {
             sp->best_value.store(value, Relaxed);
             if (value > sp->alpha.load(Relaxed)) {
                 sp->alpha.store(value, Relaxed);

@@ -43,11 +43,11 @@ struct alignas(64) SplitPoint {
     int ply;
     Depth depth;
     Value beta;
-    bool pv_node;
+    NodeKind kind;
     int master;
     Bitboard discovered_check_candidates;
-    MoveSelector *move_selector;  // null at the root
-    RootShare *root;              // null below the root
+    MoveSelector *move_selector;  // below the root
+    RootShare *root;              // at the root
     PlyState *parent_ply_states;  // the master's own stack: the line goes back there
     const Position *position;     // the master's position at the node
     // Written whenever a thread joins or leaves: off the line above.
@@ -99,9 +99,19 @@ void set_search_threads(int requested);
 // (wait_sp) until every thread working there is done.
 void idle_loop(int t, SplitPoint *wait_sp);
 
-// True when thread t must abandon its work; walk also looks at the
-// enclosing split points.
-bool thread_should_stop(int t, bool walk);
+// A cut-off at a split point stops the threads working there by their
+// flags. With two threads that is enough: every thread below a split
+// point works at it itself, as master or helper (a master waiting at its
+// own split point helps only its helper). From three threads on, a thread
+// can help at a split point nested under one it has no part in, and only
+// a walk up its chain of split points finds that one's stop.
+inline bool stops_need_the_chain() { return Pool.ActiveThreads > 2; }
+// Thread t must abandon its work: its own flag, or with more than two
+// threads a stopped split point on its chain.
+bool thread_stopped(int t);
+// A split point on thread t's chain (the one it works at and those
+// enclosing it) was stopped; sets t's flag when so.
+bool split_chain_stopped(int t);
 bool thread_is_available(int slave, int master);
 bool idle_thread_exists(int master);
 // True while helper t is blocked on its wake-up event.
@@ -115,7 +125,7 @@ void pass_current_line_request(int t);
 // the node leaves its move loop.
 bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta, Value &best_value,
            Depth depth, int &move_count, MoveSelector &selector, Bitboard check_candidates,
-           int master, bool pv_node);
+           int master, NodeKind kind);
 // The same for the root's moves from index root.next on; alpha is the
 // root's so far. On success alpha holds the best value found.
 bool split_root(const Position &pos, PlyState *ss, Value &alpha, Depth depth,

@@ -45,7 +45,7 @@ void record_cutoff(const Position &pos, PlyState &s, Move m, const Move *searche
 bool may_split(int thread, Depth depth) {
     return depth >= Params.MinimumSplitDepth && Signals.Iteration.load(Relaxed) <= 99 &&
            idle_thread_exists(thread) && !Signals.AbortSearch.load(Relaxed) &&
-           !thread_should_stop(thread, false);
+           !thread_stopped(thread);
 }
 
 // Four plies, and with NullReductionDivisor a ply more for every that
@@ -89,12 +89,12 @@ Value futility_value(const Position &pos, Depth depth, int thread) {
 
 bool node_must_stop(int thread) {
     return Signals.AbortSearch.load(Relaxed) || Pool.Threads[thread].stop.load(Relaxed) ||
-           (Pool.ActiveThreads > 2 && thread_should_stop(thread, true));
+           (stops_need_the_chain() && split_chain_stopped(thread));
 }
 
 bool thread_must_leave_loop(int thread) {
     return Pool.Threads[thread].stop.load(Relaxed) ||
-           (Pool.ActiveThreads > 2 && thread_should_stop(thread, true));
+           (stops_need_the_chain() && split_chain_stopped(thread));
 }
 
 Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth, int ply,
@@ -128,6 +128,8 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
     bool check = in_check(pos);
     bool mate_threat =
         Params.MateThreatExtension[1] > 0 && has_mate_threat(pos, opposite(pos.side_to_move));
+    ExtensionCues cues;
+    cues.mate_threat = mate_threat;
     Value best_value = -ValueInfinite;
     int move_count = 0;
     Move searched[MaxMoves];
@@ -139,8 +141,8 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
         Move move = mp.next_move();
         if (move == MoveNone) break;
 
-        bool single_reply = check && mp.move_count == 1;
-        MoveFacts f = examine_move(pos, move, true, depth, candidates, single_reply, mate_threat);
+        cues.single_reply = check && mp.move_count == 1;
+        MoveFacts f = examine_move(pos, move, NodeKind::Pv, depth, candidates, cues);
         searched[move_count++] = move;
         s.current_move = move;
 
@@ -151,7 +153,7 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
         if (move_count == 1) {
             value = -search_pv(pos, ss, -beta, -alpha, f.new_depth, ply + 1, thread);
         } else {
-            Depth reduction = late_move_reduction(s, move, f, depth, move_count, true);
+            Depth reduction = late_move_reduction(s, move, f, depth, move_count, NodeKind::Pv);
             value = search_later_pv_move(
                 pos, ss, ply, beta, f.new_depth, reduction, [alpha] { return alpha; }, thread);
         }
@@ -169,7 +171,7 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
 
         if (Pool.ActiveThreads > 1 && best_value < beta && may_split(thread, depth) &&
             split(pos, ss, ply, alpha, beta, best_value, depth, move_count, mp, candidates, thread,
-                  true))
+                  NodeKind::Pv))
             break;
     }
 
@@ -189,7 +191,7 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
     return best_value;
 }
 
-Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool allow_null,
+Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, NullMove null_move,
              int thread) {
     // Node entry: stopped, out of depth, drawn or at the ply limit.
     if (node_must_stop(thread)) return 0;
@@ -232,21 +234,21 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
     // else razoring.
     Value approx = approximate_eval(pos);
     bool mate_threat = false;
-    if (!check && allow_null && pos.non_pawn_material[pos.side_to_move] != 0 &&
+    if (!check && null_move == NullMove::Allowed && pos.non_pawn_material[pos.side_to_move] != 0 &&
         approx >= beta - NullMoveMargin) {
         s.current_move = MoveNull;
         UndoState u;
         make_null_move(pos, u);
         tt_prefetch(pos.key);
-        Value null_value =
-            -search(pos, ss, 1 - beta, depth - null_move_reduction(depth), ply + 1, false, thread);
+        Value null_value = -search(pos, ss, 1 - beta, depth - null_move_reduction(depth), ply + 1,
+                                   NullMove::Barred, thread);
         unmake_null_move(pos, u);
 
         if (null_value >= beta) {
             if (depth < NullVerificationDepth) return beta;
             // Guard against zugzwang: the same node without null move.
-            if (search(pos, ss, beta, depth - NullVerificationReduction, ply, false, thread) >=
-                beta)
+            if (search(pos, ss, beta, depth - NullVerificationReduction, ply, NullMove::Barred,
+                       thread) >= beta)
                 return beta;
         } else {
             // Passing lost at once to a mate: something is badly wrong here.
@@ -268,6 +270,8 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
     MoveSelector mp(pos, false, tt_move, s.mate_killer, s.killer1, s.killer2, depth);
     Bitboard candidates = mp.check_candidates;
     bool use_futility = pruning_allowed(depth, check);
+    ExtensionCues cues;
+    cues.mate_threat = mate_threat;
     Value best_value = -ValueInfinite;
     Value futility = 0;
     bool futility_known = false;
@@ -281,8 +285,8 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
         Move move = mp.next_move();
         if (move == MoveNone) break;
 
-        bool single_reply = check && mp.move_count == 1;
-        MoveFacts f = examine_move(pos, move, false, depth, candidates, single_reply, mate_threat);
+        cues.single_reply = check && mp.move_count == 1;
+        MoveFacts f = examine_move(pos, move, NodeKind::NonPv, depth, candidates, cues);
         searched[move_count++] = move;
         s.current_move = move;
 
@@ -305,7 +309,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
         UndoState u;
         make_move(pos, move, u, candidates);
         if (f.new_depth >= OnePly) tt_prefetch(pos.key);
-        Depth reduction = late_move_reduction(s, move, f, depth, move_count, false);
+        Depth reduction = late_move_reduction(s, move, f, depth, move_count, NodeKind::NonPv);
         Value value = search_later_move(pos, ss, ply, beta, f.new_depth, reduction, thread);
         unmake_move(pos, move, u);
 
@@ -317,8 +321,9 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
 
         if (Pool.ActiveThreads >= 2) {
             if (best_value >= beta) break;
-            if (may_split(thread, depth) && split(pos, ss, ply, beta, beta, best_value, depth,
-                                                  move_count, mp, candidates, thread, false))
+            if (may_split(thread, depth) &&
+                split(pos, ss, ply, beta, beta, best_value, depth, move_count, mp, candidates,
+                      thread, NodeKind::NonPv))
                 break;
         }
     }

@@ -237,8 +237,8 @@ TEST_F(ParallelSearch, AMasterWithEightSplitPointsDoesNotSplit) {
     Value alpha = 0, beta = 0, best = -ValueInfinite;
     int move_count = 1;
     Pool.Threads[0].active_split_points = MaxActiveSplitPoints;
-    EXPECT_FALSE(
-        split(pos, ss, 2, alpha, beta, best, 12, move_count, mp, mp.check_candidates, 0, false));
+    EXPECT_FALSE(split(pos, ss, 2, alpha, beta, best, 12, move_count, mp, mp.check_candidates, 0,
+                       NodeKind::NonPv));
     EXPECT_EQ(split_stats().splits, 0u);
     EXPECT_EQ(best, -ValueInfinite);
     Pool.Threads[0].active_split_points = 0;
@@ -290,7 +290,7 @@ TEST_F(ParallelSearch, SplitPointResultsGoBackToTheMaster) {
             Value best = -ValueInfinite;
             int move_count = 0;
             ASSERT_TRUE(split(pos, ss, ply, alpha, beta, best, depth, move_count, mp,
-                              mp.check_candidates, 0, pv));
+                              mp.check_candidates, 0, pv ? NodeKind::Pv : NodeKind::NonPv));
             if (!pv) {
                 EXPECT_GE(best, beta);
             } else {
@@ -344,7 +344,7 @@ TEST_F(ParallelSearch, IdleHelpersSleepDuringASearchAndSplitsWakeThem) {
         Value best = -ValueInfinite;
         int move_count = 0;
         ASSERT_TRUE(split(pos, ss, ply, alpha, beta, best, 10, move_count, mp, mp.check_candidates,
-                          0, false));
+                          0, NodeKind::NonPv));
         EXPECT_EQ(split_stats().most_threads_at_a_split, threads);
         EXPECT_GT(best, -ValueInfinite);
         EXPECT_EQ(Pool.SplitPoints[0][0].cpus.load(), 0);
