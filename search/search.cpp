@@ -187,43 +187,111 @@ void announce_root_move(Move move, int i) {
                          std::to_string(i + 1));
 }
 
-// A later root move at a shared root: a zero window around the root's
-// alpha, the open window above it on a fail-high.
-void search_shared_root_move(SplitPoint *sp, Position &pos, PlyState *ss, int i, int thread) {
-    RootMove &r = RootMoves.moves[i];
-    Move move = r.move;
-    Signals.RootMoveNumber = std::max(Signals.RootMoveNumber.load(Relaxed), i + 1);
-    ss[0].current_move = move;
-    announce_root_move(move, i);
-    uint64_t nodes_before = thread_nodes(thread);
-    const Bitboard candidates = sp->discovered_check_candidates;
-    Depth ext = extension(pos, move, true, gives_check(pos, move, candidates), false, false);
-    Depth new_depth = sp->depth - OnePly + ext;
-    UndoState u;
-    make_move(pos, move, u, candidates);
-    Value alpha = sp->alpha.load(Relaxed);
-    Value value = -search(pos, ss, -alpha, new_depth, 1, NullMove::Allowed, thread);
-    if (value > alpha && !Signals.AbortSearch.load(Relaxed)) {
-        {
-            std::lock_guard<Lock> guard(sp->lock);
-            sp->root->fail_highs++;
-            Signals.FailHighAtRoot = true;
-        }
-        value = -search_pv(pos, ss, -ValueInfinite, -alpha, new_depth, 1, thread);
+// The root's two ways of searching its moves, as the root move step sees
+// them. In turn: thread 0 alone at the root (helpers only at split points
+// below), one move after another, its alpha its own.
+struct InTurnRoot {
+    const Position &pos;
+    PlyState *ss;
+    Value &alpha_;
+
+    void begin_move(int i) {
+        Signals.RootMoveNumber = i + 1;
+        Signals.FailHighAtRoot = false;
+    }
+    Value alpha() const { return alpha_; }
+    void fail_high_begins() { Signals.FailHighAtRoot = true; }
+    void fail_high_ends() {}
+    void record(RootMoveTable &rm, int i, Value value, PlyState *) {
+        if (value > alpha_ || i < Params.MultiPV) update_pv(ss, 0);
+        record_root_move(pos, ss, rm, i, value, alpha_);
+    }
+};
+
+// Shared: the later moves, one to a thread at the root's split point
+// (MultiPV 1). The root's alpha, the line and the fail-highs in progress
+// are the split point's, under its lock; several moves are in progress
+// at once, so the move number only grows.
+struct SharedRoot {
+    SplitPoint *sp;
+
+    void begin_move(int i) {
+        Signals.RootMoveNumber = std::max(Signals.RootMoveNumber.load(Relaxed), i + 1);
+    }
+    Value alpha() const { return sp->alpha.load(Relaxed); }
+    void fail_high_begins() {
+        std::lock_guard<Lock> guard(sp->lock);
+        sp->root->fail_highs++;
+        Signals.FailHighAtRoot = true;
+    }
+    void fail_high_ends() {
         std::lock_guard<Lock> guard(sp->lock);
         Signals.FailHighAtRoot = --sp->root->fail_highs > 0;
     }
-    unmake_move(pos, move, u);
-    if (Signals.AbortSearch.load(Relaxed)) return;
+    void record(RootMoveTable &rm, int i, Value value, PlyState *ss) {
+        std::lock_guard<Lock> guard(sp->lock);
+        Value root_alpha = sp->alpha.load(Relaxed);
+        if (value > root_alpha) sp_update_pv(sp->parent_ply_states, ss, 0);
+        record_root_move(*sp->position, sp->parent_ply_states, rm, i, value, root_alpha);
+        sp->alpha.store(root_alpha, Relaxed);
+    }
+};
 
-    uint64_t spent = thread_nodes(thread) - nodes_before;
+// Root move i, searched by thread on its position and stack, for either
+// root. The first MultiPV moves get the open window; the others a zero
+// window around the root's alpha, the open window above it on a fail-high.
+// A root move's nodes are what all threads counted while it was searched:
+// in turn, its whole tree; shared, the others' moves meanwhile too. They
+// only order the root moves of equal score, and test the easy move, which
+// is always the first and so searched in turn. False when the search was
+// stopped meanwhile: the move's result is then not known.
+template <typename Root>
+bool search_root_move(Root &root, RootMoveTable &rm, Position &pos, PlyState *ss, int i,
+                      Depth depth, Bitboard candidates, int thread) {
+    RootMove &r = rm.moves[i];
+    Move move = r.move;
+    root.begin_move(i);
+    uint64_t nodes_before = total_nodes();
+    ss[0].current_move = move;
+    announce_root_move(move, i);
+
+    MoveFacts f = examine_move(pos, move, NodeKind::Root, depth, candidates, ExtensionCues{});
+    UndoState u;
+    make_move(pos, move, u, candidates);
+    Value value;
+    if (i < Params.MultiPV) {
+        value = -search_pv(pos, ss, -ValueInfinite, ValueInfinite, f.new_depth, 1, thread);
+        int it = Signals.Iteration.load(Relaxed);
+        if (it >= 2 && value <= Control.ValueByIteration[it - 1] - ScoreDropMargin) {
+            Signals.ScoreDropped = true;
+            Signals.StopOnPonderhit = false;
+        } else {
+            Signals.ScoreDropped = false;
+        }
+    } else {
+        Value alpha = root.alpha();
+        value = -search(pos, ss, -alpha, f.new_depth, 1, NullMove::Allowed, thread);
+        if (value > alpha && !Signals.AbortSearch.load(Relaxed)) {
+            root.fail_high_begins();
+            value = -search_pv(pos, ss, -ValueInfinite, -alpha, f.new_depth, 1, thread);
+            root.fail_high_ends();
+        }
+    }
+    unmake_move(pos, move, u);
+    if (Signals.AbortSearch.load(Relaxed)) return false;
+
+    uint64_t spent = total_nodes() - nodes_before;
     r.nodes = spent;
     r.cumulative_nodes += spent;
-    std::lock_guard<Lock> guard(sp->lock);
-    Value root_alpha = sp->alpha.load(Relaxed);
-    if (value > root_alpha) sp_update_pv(sp->parent_ply_states, ss, 0);
-    record_root_move(*sp->position, sp->parent_ply_states, RootMoves, i, value, root_alpha);
-    sp->alpha.store(root_alpha, Relaxed);
+    root.record(rm, i, value, ss);
+    return true;
+}
+
+// The hook of the root's split point: a later root move by any thread.
+void search_shared_root_move(SplitPoint *sp, Position &pos, PlyState *ss, int i, int thread) {
+    SharedRoot root{sp};
+    search_root_move(root, RootMoves, pos, ss, i, sp->depth, sp->discovered_check_candidates,
+                     thread);
 }
 
 Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
@@ -231,6 +299,7 @@ Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
     Bitboard candidates = find_discovery_candidates(pos, pos.side_to_move);
     int it = Signals.Iteration.load(Relaxed);
     const Depth depth = it * OnePly;
+    InTurnRoot root{pos, ss, alpha};
     for (int i = 0; i < rm.count && !Signals.AbortSearch.load(Relaxed); i++) {
         // The later moves may go to the other threads, one move each, at
         // the depths where a node below would split.
@@ -242,42 +311,7 @@ Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
                 return alpha;
             }
         }
-        RootMove &r = rm.moves[i];
-        Signals.RootMoveNumber = i + 1;
-        Signals.FailHighAtRoot = false;
-        uint64_t nodes_before = total_nodes();
-        Move move = r.move;
-        ss[0].current_move = move;
-        announce_root_move(move, i);
-
-        Depth ext = extension(pos, move, true, gives_check(pos, move, candidates), false, false);
-        Depth new_depth = depth - OnePly + ext;
-        UndoState u;
-        make_move(pos, move, u, candidates);
-        Value value;
-        if (i < Params.MultiPV) {
-            value = -search_pv(pos, ss, -ValueInfinite, ValueInfinite, new_depth, 1, 0);
-            if (it >= 2 && value <= Control.ValueByIteration[it - 1] - ScoreDropMargin) {
-                Signals.ScoreDropped = true;
-                Signals.StopOnPonderhit = false;
-            } else {
-                Signals.ScoreDropped = false;
-            }
-        } else {
-            value = -search(pos, ss, -alpha, new_depth, 1, NullMove::Allowed, 0);
-            if (value > alpha) {
-                Signals.FailHighAtRoot = true;
-                value = -search_pv(pos, ss, -ValueInfinite, -alpha, new_depth, 1, 0);
-            }
-        }
-        unmake_move(pos, move, u);
-        if (Signals.AbortSearch.load(Relaxed)) return alpha;
-
-        uint64_t spent = total_nodes() - nodes_before;
-        r.nodes = spent;
-        r.cumulative_nodes += spent;
-        if (value > alpha || i < Params.MultiPV) update_pv(ss, 0);
-        record_root_move(pos, ss, rm, i, value, alpha);
+        if (!search_root_move(root, rm, pos, ss, i, depth, candidates, 0)) return alpha;
     }
     return alpha;
 }

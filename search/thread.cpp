@@ -140,59 +140,6 @@ void copy_ply_states(PlyState *to, const PlyState *from, int ply) {
     }
 }
 
-// A thread starting at a split point: its own copies of the node.
-PlyState *enter_split_point(SplitPoint *sp, int t, Position &pos) {
-    copy_position(pos, *sp->position);
-    PlyState *ss = sp->ply_states[t];
-    copy_ply_states(ss, sp->parent_ply_states, sp->ply);
-    return ss;
-}
-
-// A cut-off: the split point is finished, and so is everything below it.
-// The request goes out before the flags so that a thread that sees its
-// flag also finds the request when it walks the chain.
-void stop_split_point(SplitPoint *sp, int t) {
-    sp->stop_request.store(true, Release);
-    for (int i = 0; i < MaxThreads; i++)
-        if (i != t && (i == sp->master || sp->slaves[i].load(Relaxed)))
-            Pool.Threads[i].stop.store(true, Release);
-}
-
-// A cut-off found by thread t, counted when a helper found it.
-void cut_off_split_point(SplitPoint *sp, int t) {
-    stop_split_point(sp, t);
-    if (t != sp->master) HelperCutoffs.fetch_add(1, Relaxed);
-}
-
-// The common end of both split-point searches.
-void leave_split_point(SplitPoint *sp, int t) {
-    std::lock_guard<Lock> guard(sp->lock);
-    if (t == sp->master && thread_stopped(t))
-        for (int i = 0; i < MaxThreads; i++)
-            if (sp->slaves[i].load(Relaxed)) Pool.Threads[i].stop.store(true, Release);
-    sp->slaves[t].store(false, Relaxed);
-    // The master reads the line and values this thread left; the last
-    // thread out wakes it if it went to sleep waiting.
-    int master = sp->master;
-    if (sp->cpus.fetch_sub(1) == 1 && master != t) wake_if_sleeping(master);
-}
-
-// The next move of the split point and its number at the node, under one
-// taking of the lock.
-Move next_split_move(SplitPoint *sp, int &move_count) {
-    std::lock_guard<Lock> guard(sp->lock);
-    MoveSelector &mp = *sp->move_selector;
-    if (mp.finished) return MoveNone;
-    Move m = mp.next_move();
-    if (m == MoveNone) {
-        mp.finished = true;
-        return MoveNone;
-    }
-    move_count = sp->move_count.load(Relaxed) + 1;
-    sp->move_count.store(move_count, Relaxed);
-    return m;
-}
-
 // Whether the split point still has moves to hand out; the caller holds
 // its lock.
 bool moves_left(const SplitPoint *sp) {
@@ -260,6 +207,63 @@ bool join_split_point(int t) {
 }
 
 }  // namespace
+
+// A thread starting at a split point: its own copies of the node.
+PlyState *enter_split_point(SplitPoint *sp, int t, Position &pos) {
+    copy_position(pos, *sp->position);
+    PlyState *ss = sp->ply_states[t];
+    copy_ply_states(ss, sp->parent_ply_states, sp->ply);
+    return ss;
+}
+
+namespace {
+
+// A cut-off: the split point is finished, and so is everything below it.
+// The request goes out before the flags so that a thread that sees its
+// flag also finds the request when it walks the chain.
+void stop_split_point(SplitPoint *sp, int t) {
+    sp->stop_request.store(true, Release);
+    for (int i = 0; i < MaxThreads; i++)
+        if (i != t && (i == sp->master || sp->slaves[i].load(Relaxed)))
+            Pool.Threads[i].stop.store(true, Release);
+}
+
+}  // namespace
+
+// A cut-off found by thread t, counted when a helper found it.
+void cut_off_split_point(SplitPoint *sp, int t) {
+    stop_split_point(sp, t);
+    if (t != sp->master) HelperCutoffs.fetch_add(1, Relaxed);
+}
+
+// The common end of both split-point searches.
+void leave_split_point(SplitPoint *sp, int t) {
+    std::lock_guard<Lock> guard(sp->lock);
+    if (t == sp->master && thread_stopped(t))
+        for (int i = 0; i < MaxThreads; i++)
+            if (sp->slaves[i].load(Relaxed)) Pool.Threads[i].stop.store(true, Release);
+    sp->slaves[t].store(false, Relaxed);
+    // The master reads the line and values this thread left; the last
+    // thread out wakes it if it went to sleep waiting.
+    int master = sp->master;
+    if (sp->cpus.fetch_sub(1) == 1 && master != t) wake_if_sleeping(master);
+}
+
+// The next move of the split point and its number at the node, under one
+// taking of the lock.
+Move next_split_move(SplitPoint *sp, int &move_count) {
+    std::lock_guard<Lock> guard(sp->lock);
+    MoveSelector &mp = *sp->move_selector;
+    if (mp.finished) return MoveNone;
+    Move m = mp.next_move();
+    if (m == MoveNone) {
+        mp.finished = true;
+        return MoveNone;
+    }
+    move_count = sp->move_count.load(Relaxed) + 1;
+    sp->move_count.store(move_count, Relaxed);
+    return m;
+}
 
 void init_threads() {
     for (SearchThread &th : Pool.Threads) {
@@ -598,121 +602,6 @@ void sp_search_root(SplitPoint *sp, int t) {
         }
         if (index < 0) break;
         root.search_move(sp, pos, ss, index, t);
-    }
-    leave_split_point(sp, t);
-}
-
-void sp_search(SplitPoint *sp, int t) {
-    Position pos;
-    PlyState *ss = enter_split_point(sp, t, pos);
-    PlyState &s = ss[sp->ply];
-    const int ply = sp->ply;
-    const Depth depth = sp->depth;
-    const Value beta = sp->beta;
-    const Bitboard candidates = sp->discovered_check_candidates;
-    const bool use_futility = pruning_allowed(depth, in_check(pos));
-    // Pruning by value as at the node itself: without it a split below
-    // FutilityDepth searches every quiet move the node would have skipped.
-    const bool value_futility = use_futility && Params.SplitPointFutility &&
-                                depth < FutilityDepth && approximate_eval(pos) < beta;
-    Value futility = 0;
-    bool futility_known = false;
-
-    // The node's move loop, shared: moves come from the master's selector
-    // under the lock, results go back under it.
-    while (sp->best_value.load(Relaxed) < beta) {
-        if (thread_stopped(t)) break;
-        int move_count;
-        Move move = next_split_move(sp, move_count);
-        if (move == MoveNone) break;
-
-        MoveFacts f = examine_move(pos, move, NodeKind::NonPv, depth, candidates, ExtensionCues{});
-        s.current_move = move;
-
-        if (use_futility && quiet_and_plain(move, f)) {
-            if (late_move_prunes(pos, move, s, move_count, depth)) continue;
-            if (losing_quiet_prunes(pos, move, move_count, depth)) continue;
-            if (value_futility) {
-                if (!futility_known) {
-                    futility = futility_value(pos, depth, t);
-                    futility_known = true;
-                }
-                if (futility < beta) {
-                    // best_value only grows: a stale look that finds it
-                    // higher needs no lock.
-                    if (futility > sp->best_value.load(Relaxed)) {
-                        std::lock_guard<Lock> guard(sp->lock);
-                        if (futility > sp->best_value.load(Relaxed))
-                            sp->best_value.store(futility, Relaxed);
-                    }
-                    continue;
-                }
-            }
-        }
-
-        UndoState u;
-        make_move(pos, move, u, candidates);
-        if (f.new_depth >= OnePly) tt_prefetch(pos.key);
-        Depth reduction = late_move_reduction(s, move, f, depth, move_count, NodeKind::NonPv);
-        Value value = search_later_move(pos, ss, ply, beta, f.new_depth, reduction, t);
-        unmake_move(pos, move, u);
-
-        if (thread_stopped(t)) break;
-
-        std::lock_guard<Lock> guard(sp->lock);
-        if (value > sp->best_value.load(Relaxed) && !thread_stopped(t)) {
-            sp->best_value.store(value, Relaxed);
-            if (value >= beta) {
-                sp_update_pv(sp->parent_ply_states, ss, ply);
-                cut_off_split_point(sp, t);
-            }
-        }
-    }
-    leave_split_point(sp, t);
-}
-
-void sp_search_pv(SplitPoint *sp, int t) {
-    Position pos;
-    PlyState *ss = enter_split_point(sp, t, pos);
-    PlyState &s = ss[sp->ply];
-    const int ply = sp->ply;
-    const Depth depth = sp->depth;
-    const Value beta = sp->beta;
-    const Bitboard candidates = sp->discovered_check_candidates;
-
-    // The node's move loop, shared: every move is a later one, searched
-    // with zero windows around the split point's current alpha first.
-    while (sp->alpha.load(Relaxed) < beta) {
-        if (thread_stopped(t)) break;
-        int move_count;
-        Move move = next_split_move(sp, move_count);
-        if (move == MoveNone) break;
-
-        MoveFacts f = examine_move(pos, move, NodeKind::Pv, depth, candidates, ExtensionCues{});
-        s.current_move = move;
-
-        UndoState u;
-        make_move(pos, move, u, candidates);
-        if (f.new_depth >= OnePly) tt_prefetch(pos.key);
-        Depth reduction = late_move_reduction(s, move, f, depth, move_count, NodeKind::Pv);
-        Value value = search_later_pv_move(
-            pos, ss, ply, beta, f.new_depth, reduction, [sp] { return sp->alpha.load(Relaxed); },
-            t);
-        unmake_move(pos, move, u);
-
-        if (thread_stopped(t)) break;
-
-        std::lock_guard<Lock> guard(sp->lock);
-        if (value > sp->best_value.load(Relaxed) && !thread_stopped(t)) {
-            sp->best_value.store(value, Relaxed);
-            if (value > sp->alpha.load(Relaxed)) {
-                sp->alpha.store(value, Relaxed);
-                sp_update_pv(sp->parent_ply_states, ss, ply);
-                if (value == mate_in(ply + 1)) s.mate_killer = move;
-                if (value >= beta) cut_off_split_point(sp, t);
-            }
-            note_score_drop(ply, value);
-        }
     }
     leave_split_point(sp, t);
 }

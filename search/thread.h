@@ -130,9 +130,19 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
 // root's so far. On success alpha holds the best value found.
 bool split_root(const Position &pos, PlyState *ss, Value &alpha, Depth depth,
                 Bitboard check_candidates, RootShare &root);
-void sp_search(SplitPoint *sp, int t);
 void sp_search_root(SplitPoint *sp, int t);
-void sp_search_pv(SplitPoint *sp, int t);
+
+// What a thread does at a split point, around its share of the moves
+// (the move loops of split points are in search/tree.cpp): its own copies
+// of the node's position and stack when it starts, returning the stack;
+PlyState *enter_split_point(SplitPoint *sp, int t, Position &pos);
+// the next move and its number at the node, under one taking of the lock
+// (MoveNone when none is left);
+Move next_split_move(SplitPoint *sp, int &move_count);
+// a cut-off it found, which stops the split point and everything below;
+void cut_off_split_point(SplitPoint *sp, int t);
+// its leaving, when it is done there.
+void leave_split_point(SplitPoint *sp, int t);
 // Writes the line found at a split point into the thread's copy and the
 // master's stack.
 void sp_update_pv(PlyState *parent_ss, PlyState *ss, int ply);

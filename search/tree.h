@@ -1,5 +1,5 @@
-// The node procedures of the tree search, and what their move loops (two
-// node kinds here, two split-point kinds in search/thread.cpp) share.
+// The node procedures of the tree search and the move loops of their split
+// points, and the move rules that all four loops share.
 // Depths are in half-plies, values from the side to move's point of view,
 // all fail-soft.
 #pragma once
@@ -21,6 +21,11 @@ enum class NullMove { Allowed, Barred };
 // Null-window search with the window (beta - 1, beta).
 Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, NullMove null_move,
              int thread);
+
+// The remaining moves of a non-PV or PV node at its split point, as a
+// thread that works there searches them.
+void sp_search(SplitPoint *sp, int thread);
+void sp_search_pv(SplitPoint *sp, int thread);
 
 // Node-entry test: the whole search or this thread's work was stopped.
 bool node_must_stop(int thread);
