@@ -44,6 +44,15 @@ void print_current_line(const PlyState *ss, int ply, int thread) {
     pass_current_line_request(thread);
 }
 
+void pass_current_line_request(int t) {
+    Pool.Threads[t].print_current_line_request = false;
+    for (int n = t + 1; n < Pool.ActiveThreads; n++) {
+        Pool.Threads[n].print_current_line_request = true;
+        if (!thread_is_sleeping(n)) return;
+        Pool.Threads[n].print_current_line_request = false;
+    }
+}
+
 void show_current_line(const PlyState *ss, int ply, int thread) {
     std::string line = "info currline " + std::to_string(thread + 1);
     for (int i = 0; i < ply; i++) line += " " + move_to_uci(ss[i].current_move);

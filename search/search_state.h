@@ -201,6 +201,9 @@ void check_hard_time_limits();
 void print_current_line(const PlyState *ss, int ply, int thread);
 // The "info currline" line of the thread: the moves of ss up to ply.
 void show_current_line(const PlyState *ss, int ply, int thread);
+// Hands the current-line token on from thread t to the next active
+// thread; sleeping threads have no line and pass it on.
+void pass_current_line_request(int t);
 void update_pv(PlyState *ss, int ply);
 void update_killers(PlyState &s, Move m);
 

@@ -10,7 +10,7 @@
 #include "movegen/history.h"
 #include "movegen/move_selector.h"
 #include "search/qsearch.h"
-#include "search/thread.h"
+#include "search/split_point.h"
 #include "search/tt.h"
 
 namespace {

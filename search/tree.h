@@ -10,7 +10,7 @@
 #include "core/queries.h"
 #include "search/extensions.h"
 #include "search/search_state.h"
-#include "search/thread.h"
+#include "search/split_point.h"
 
 // Open-window search of a node on the principal variation.
 Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth, int ply,
