@@ -121,12 +121,20 @@ struct alignas(64) SearchControl {
     // Counted at every node of thread 0: apart from what the others read.
     alignas(64) int NodesSincePoll = 0;
     int NodesBetweenPolls = 30000;
+    // When thread 0 last polled, in ms from the search's start.
+    int LastPollTime = 0;
     // When the poll last printed the node count.
     int LastNodeSummary = 0;
     // "go mate N": N moves, or 0. Without another limit the search waits
     // for "stop" unless it proves such a mate.
     int MateMoves = 0;
     bool WaitForMate = false;
+    // "UCI_LimitStrength": its node cap, which holds while pondering too.
+    // Reaching it ends the search but is not a "stop": an infinite search
+    // still waits for one.
+    bool StrengthLimited = false;
+    uint64_t StrengthNodes = 0;
+    bool StrengthCapReached = false;
 };
 extern SearchControl Control;
 
@@ -183,27 +191,6 @@ struct PlyState : PlyContext {
 };
 
 void clear_ply_state(PlyState &s);
-// The most nodes a thread counts between two looks at the clock.
-constexpr uint64_t ClockCheckNodes = 1024;
-// Counts the node, polls every NodesBetweenPolls nodes (thread 0), looks
-// at the clock at least every ClockCheckNodes nodes (every thread) and
-// clears the records the node and its grandchildren start from.
-void init_node(PlyState *ss, int ply, int thread);
-// Input, the node count line and the clock (search/search.cpp).
-void poll();
-// Every thread between polls: the clock rules (thread 0 all of them and
-// the poll itself when the nodes come too slowly to call it in time, the
-// others the hard ones) and the node limit; sets when to look again.
-void check_clock(int thread);
-// The hard clock limits alone, for helper threads: while thread 0 waits
-// at a split point it counts no nodes and does not poll.
-void check_hard_time_limits();
-void print_current_line(const PlyState *ss, int ply, int thread);
-// The "info currline" line of the thread: the moves of ss up to ply.
-void show_current_line(const PlyState *ss, int ply, int thread);
-// Hands the current-line token on from thread t to the next active
-// thread; sleeping threads have no line and pass it on.
-void pass_current_line_request(int t);
 void update_pv(PlyState *ss, int ply);
 void update_killers(PlyState &s, Move m);
 

@@ -6,7 +6,8 @@
 
 #include "eval/material.h"
 #include "movegen/move_selector.h"
-#include "search/tree.h"
+#include "search/current_line.h"
+#include "search/time_control.h"
 #include "search/tt.h"
 
 namespace {
@@ -279,7 +280,7 @@ void run_split_point(int master, SplitPoint *sp, int owned, Read read) {
 
 bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta, Value &best_value,
            Depth depth, int &move_count, MoveSelector &selector, Bitboard check_candidates,
-           int master, NodeKind kind) {
+           int master, NodeKind kind, void (*loop)(SplitPoint *sp, int thread)) {
     int owned;
     SplitPoint *sp = open_split_point(master, owned, [&](SplitPoint &p) {
         p.depth = depth;
@@ -287,7 +288,7 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
         p.alpha = is_pv(kind) ? alpha : beta - 1;
         p.beta = beta;
         p.kind = kind;
-        p.run = kind == NodeKind::Pv ? sp_search_pv : sp_search;
+        p.run = loop;
         p.discovered_check_candidates = check_candidates;
         p.best_value = best_value;
         p.move_selector = &selector;

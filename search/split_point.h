@@ -90,12 +90,14 @@ bool split_chain_stopped(int t);
 // split point, working for master there.
 bool thread_is_available(int slave, int master);
 bool idle_thread_exists(int master);
-// Offers the node's remaining moves to idle threads. On success the
+
+// Offers the node's remaining moves to idle threads, which search them
+// with the node kind's move loop (search/tree.h gives it). On success the
 // node's alpha, beta and best value hold the split point's results and
 // the node leaves its move loop.
 bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta, Value &best_value,
            Depth depth, int &move_count, MoveSelector &selector, Bitboard check_candidates,
-           int master, NodeKind kind);
+           int master, NodeKind kind, void (*loop)(SplitPoint *sp, int thread));
 // The same for the root's moves from index root.next on; alpha is the
 // root's so far. On success alpha holds the best value found.
 bool split_root(const Position &pos, PlyState *ss, Value &alpha, Depth depth,

@@ -270,16 +270,6 @@ Value futility_value(const Position &pos, Depth depth, int thread) {
                                            : Params.FutilityMargin2 + 32 * (depth - LmrDepth));
 }
 
-bool node_must_stop(int thread) {
-    return Signals.AbortSearch.load(Relaxed) || Pool.Threads[thread].stop.load(Relaxed) ||
-           (stops_need_the_chain() && split_chain_stopped(thread));
-}
-
-bool thread_must_leave_loop(int thread) {
-    return Pool.Threads[thread].stop.load(Relaxed) ||
-           (stops_need_the_chain() && split_chain_stopped(thread));
-}
-
 Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth, int ply,
                 int thread) {
     // Node entry: stopped, out of depth, drawn or at the ply limit.

@@ -9,6 +9,7 @@
 #include "core/position.h"
 #include "core/queries.h"
 #include "search/extensions.h"
+#include "search/node_entry.h"
 #include "search/search_state.h"
 #include "search/split_point.h"
 
@@ -26,12 +27,13 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
 // thread that works there searches them.
 void sp_search(SplitPoint *sp, int thread);
 void sp_search_pv(SplitPoint *sp, int thread);
-
-// Node-entry test: the whole search or this thread's work was stopped.
-bool node_must_stop(int thread);
-// The move-loop test: this thread's work (or an enclosing split point's)
-// was stopped.
-bool thread_must_leave_loop(int thread);
+// A node's split (search/split_point.h) with its kind's loop.
+inline bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta,
+                  Value &best_value, Depth depth, int &move_count, MoveSelector &selector,
+                  Bitboard check_candidates, int master, NodeKind kind) {
+    return split(pos, ss, ply, alpha, beta, best_value, depth, move_count, selector,
+                 check_candidates, master, kind, kind == NodeKind::Pv ? sp_search_pv : sp_search);
+}
 
 // Late-move reduction starts at this remaining depth.
 constexpr Depth LmrDepth = 4;

@@ -18,6 +18,7 @@
 #include "eval/material.h"
 #include "movegen/move_selector.h"
 #include "movegen/movegen.h"
+#include "search/current_line.h"
 #include "search/search.h"
 #include "search/search_state.h"
 #include "search/thread.h"
