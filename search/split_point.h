@@ -86,8 +86,9 @@ bool thread_stopped(int t);
 // A split point on thread t's chain (the one it works at and those
 // enclosing it) was stopped; sets t's flag when so.
 bool split_chain_stopped(int t);
-// Whether slave may help master now: idle, and, when it waits at its own
-// split point, working for master there.
+// Whether slave may help master now: it is idle and, when it waits at its
+// own split point, master works there for it (with two threads it always
+// does).
 bool thread_is_available(int slave, int master);
 bool idle_thread_exists(int master);
 
@@ -102,6 +103,8 @@ bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta
 // root's so far. On success alpha holds the best value found.
 bool split_root(const Position &pos, PlyState *ss, Value &alpha, Depth depth,
                 Bitboard check_candidates, RootShare &root);
+// The shared root's loop: each thread takes the next root move and hands
+// it to the root's search_move.
 void sp_search_root(SplitPoint *sp, int t);
 
 // What a thread does at a split point, around its share of the moves
