@@ -345,7 +345,7 @@ SearchResult think(Position &pos, const SearchLimits &limits, const SearchParame
     const int time = limits.time[pos.side_to_move], increment = limits.inc[pos.side_to_move];
 
     // Fresh search state. Iteration is reset before anything can poll.
-    Signals.SearchIdle = false;
+    Pool.SearchIdle = false;
     Control.SearchStartTime = current_time();
     Control.EasyMove = MoveNone;
     for (SearchThread &th : Pool.Threads) {
@@ -400,7 +400,7 @@ SearchResult think(Position &pos, const SearchLimits &limits, const SearchParame
 
     bool answered = iterative_deepening(pos, limits.search_moves);
     Host = &NoHost;
-    Signals.SearchIdle = true;
+    Pool.SearchIdle = true;
     return answered && !Signals.QuitRequested.load(Relaxed) ? SearchResult::Done
                                                             : SearchResult::QuitRequested;
 }

@@ -1,16 +1,17 @@
 // What every part of the search shares: the parameters the front end
 // hands to each search (Params), the search-wide flags and counters
-// (Signals), the limits and the clock (Control), the per-thread records
-// and the per-ply records of the current line.
+// (Signals), the limits and the clock (Control) and the per-ply records
+// of the current line. The per-thread records are the thread pool's
+// (search/thread.h).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
 #include "core/position.h"
+#include "search/thread.h"
 
 constexpr int MaxPly = 100;
-constexpr int MaxThreads = 8;
 constexpr int MaxActiveSplitPoints = 8;
 constexpr int PlyStackSize = MaxPly + 2;
 // Values at or beyond this magnitude are mate scores.
@@ -89,12 +90,10 @@ struct alignas(64) SearchSignals {
     std::atomic<bool> AbortSearch{false};
     std::atomic<bool> PonderSearch{false};
     std::atomic<bool> QuitRequested{false};
-    std::atomic<bool> SearchIdle{true};
     std::atomic<bool> NoTimeManagement{false};
     std::atomic<bool> StopOnPonderhit{false};
     std::atomic<bool> FailHighAtRoot{false};
     std::atomic<bool> ScoreDropped{false};
-    std::atomic<bool> AllThreadsShouldExit{false};
     std::atomic<int> Iteration{0};
     std::atomic<int> RootMoveNumber{0};
 };
@@ -140,36 +139,6 @@ extern SearchControl Control;
 
 // The host of the running search; between searches a silent one.
 extern SearchHost *Host;
-
-struct SplitPoint;
-
-// Two cache lines each: the counters written at every node, apart from
-// the flags other threads read whenever they look for a helper.
-struct alignas(64) SearchThread {
-    // Written by its own thread only; others read it for the totals.
-    std::atomic<uint64_t> nodes;
-    // Own thread only: its node count when the quiescence search it is in
-    // began.
-    uint64_t quiescence_start_nodes;
-    // Own thread only: nodes to go before it next looks at the clock and
-    // the node limit.
-    int64_t nodes_to_clock_check;
-    alignas(64) SplitPoint *split_point;
-    // Read by other threads looking for a helper.
-    std::atomic<int> active_split_points;
-    std::atomic<bool> failing_low_at_root;
-    std::atomic<bool> stop;
-    std::atomic<bool> running;
-    std::atomic<bool> idle;
-    std::atomic<bool> work_is_waiting;
-    // The current-line token of "info currline": thread 0 gets it at the
-    // poll's once-a-second summary, and each thread that holds it prints
-    // its line at its next node and hands it to the next active thread
-    // that is awake (pass_current_line_request), so that the lines come one
-    // thread after another, each once, and no thread prints while another
-    // does. A thread without work passes it on at once.
-    std::atomic<bool> print_current_line_request;
-};
 
 // What a ply's children find of it: the move being searched, the
 // killers, the threat the null move showed, the reduction of the move

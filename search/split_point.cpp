@@ -188,22 +188,6 @@ bool split_chain_stopped(int t) {
     return false;
 }
 
-bool thread_is_available(int slave, int master) {
-    const SearchThread &th = Pool.Threads[slave];
-    if (slave == master || !th.idle.load(Acquire)) return false;
-    int owned = th.active_split_points.load(Relaxed);
-    if (owned == 0 || Pool.ActiveThreads == 2) return true;
-    // A thread waiting at its own split point helps only the threads
-    // working for it, so that it is free again when they are done.
-    return Pool.SplitPoints[slave][owned - 1].slaves[master].load(Relaxed);
-}
-
-bool idle_thread_exists(int master) {
-    for (int i = 0; i < Pool.ActiveThreads; i++)
-        if (thread_is_available(i, master)) return true;
-    return false;
-}
-
 namespace {
 
 // A free split point of the master, with the idle threads it can get (up
@@ -368,6 +352,10 @@ namespace {
 
 void helper_starts(int t) { tt_set_writer(t); }
 
+bool works_at_newest(int t, int owner, int owned) {
+    return Pool.SplitPoints[owner][owned - 1].slaves[t].load(Relaxed);
+}
+
 void run_split_point_work(SplitPoint *sp, int t) { sp->run(sp, t); }
 
 const std::atomic<int> &split_point_workers(const SplitPoint *sp) { return sp->cpus; }
@@ -383,15 +371,25 @@ void idle_with_token(int t, const SplitPoint *wait_sp) {
     pass_current_line_request(t);
 }
 
-// Thread 0 waiting at its own split point reads the input and the clock.
-constexpr PoolClient SplitPointWork{make_split_points, helper_starts,       run_split_point_work,
-                                    join_split_point,  split_point_workers, poll,
-                                    idle_with_token};
+// The split points as the pool's work. Thread 0 waiting at its own split
+// point reads the input and the clock.
+PoolClient split_point_work() {
+    PoolClient c{};
+    c.prepare_thread = make_split_points;
+    c.helper_starts = helper_starts;
+    c.run = run_split_point_work;
+    c.join = join_split_point;
+    c.works_at_newest = works_at_newest;
+    c.workers = split_point_workers;
+    c.driver_chores = poll;
+    c.idle_with_token = idle_with_token;
+    return c;
+}
 
 }  // namespace
 
 void init_threads() {
-    start_pool(SplitPointWork);
+    start_pool(split_point_work());
     if (Pool.ActiveThreads > available_search_threads())
         set_search_threads(available_search_threads());
     tt_set_size(32);

@@ -86,11 +86,6 @@ bool thread_stopped(int t);
 // A split point on thread t's chain (the one it works at and those
 // enclosing it) was stopped; sets t's flag when so.
 bool split_chain_stopped(int t);
-// Whether slave may help master now: it is idle and, when it waits at its
-// own split point, master works there for it (with two threads it always
-// does).
-bool thread_is_available(int slave, int master);
-bool idle_thread_exists(int master);
 
 // Offers the node's remaining moves to idle threads, which search them
 // with the node kind's move loop (search/tree.h gives it). On success the

@@ -61,7 +61,7 @@ void sleep_until_work(int t, SplitPoint *wait_sp) {
     const SearchThread &th = Pool.Threads[t];
     Sleeping[t].store(true);
     if (!th.work_is_waiting.load() && !(wait_sp && Client.workers(wait_sp).load() == 0) &&
-        !Signals.AllThreadsShouldExit.load() && !Signals.SearchIdle.load()) {
+        !Pool.AllThreadsShouldExit.load() && !Pool.SearchIdle.load()) {
         // Thread 0 waiting for its helpers still reads the input and the
         // clock: it wakes every millisecond to poll.
         if (t == 0 && wait_sp)
@@ -79,7 +79,7 @@ void sleep_until_work(int t, SplitPoint *wait_sp) {
 // thread_is_sleeping, where a stale value at worst hands the current-line
 // token to a thread that is falling asleep; it passes it on when it wakes.
 void sleep_between_searches(int t) {
-    while (Signals.SearchIdle.load(Relaxed) || t >= Pool.ActiveThreads) {
+    while (Pool.SearchIdle.load(Relaxed) || t >= Pool.ActiveThreads) {
         Sleeping[t].store(true, Relaxed);
         wait_event(WakeUpEvents[t]);
         Sleeping[t].store(false, Relaxed);
@@ -154,7 +154,7 @@ void idle_loop(int t, SplitPoint *wait_sp) {
     IdleState st;
     st.idle_since = st.last_poll = std::chrono::steady_clock::now();
     for (;;) {
-        if (Signals.AllThreadsShouldExit.load(Relaxed)) {
+        if (Pool.AllThreadsShouldExit.load(Relaxed)) {
             if (t != 0) {
                 th.running.store(false, Release);
                 return;
@@ -200,7 +200,7 @@ void start_pool(const PoolClient &client) {
         th.active_split_points = 0;
         th.split_point = nullptr;
     }
-    Signals.AllThreadsShouldExit = false;
+    Pool.AllThreadsShouldExit = false;
     Pool.Threads[0].idle = false;
     for (int t = 1; t < MaxThreads; t++) {
         SearchThread &th = Pool.Threads[t];
@@ -230,11 +230,11 @@ void stop_threads() {
     // to leave; the search-wide state is given back afterwards so that it
     // still matches the per-thread tables.
     int threads = Pool.ActiveThreads;
-    bool idle = Signals.SearchIdle;
+    bool idle = Pool.SearchIdle;
     Pool.ActiveThreads = SearchThreads;
-    Signals.SearchIdle = false;
+    Pool.SearchIdle = false;
     wake_sleeping_threads();
-    Signals.AllThreadsShouldExit = true;
+    Pool.AllThreadsShouldExit = true;
     for (int t = 1; t < MaxThreads; t++) signal_event(WakeUpEvents[t]);
     for (int t = 1; t < SearchThreads; t++) {
         Pool.Threads[t].stop = true;
@@ -242,7 +242,7 @@ void stop_threads() {
         pthread_join(Helpers[t], nullptr);
     }
     Pool.ActiveThreads = threads;
-    Signals.SearchIdle = idle;
+    Pool.SearchIdle = idle;
     SearchThreads = 1;
 }
 
@@ -264,5 +264,21 @@ int available_search_threads() { return SearchThreads; }
 void fail_helper_starts_from(int first_failing) { FirstFailingHelper = first_failing; }
 
 bool thread_is_sleeping(int t) { return Sleeping[t].load(Relaxed); }
+
+bool thread_is_available(int slave, int master) {
+    const SearchThread &th = Pool.Threads[slave];
+    if (slave == master || !th.idle.load(Acquire)) return false;
+    int owned = th.active_split_points.load(Relaxed);
+    if (owned == 0 || Pool.ActiveThreads == 2) return true;
+    // A thread waiting at its own split point helps only the threads
+    // working for it, so that it is free again when they are done.
+    return Client.works_at_newest(master, slave, owned);
+}
+
+bool idle_thread_exists(int master) {
+    for (int i = 0; i < Pool.ActiveThreads; i++)
+        if (thread_is_available(i, master)) return true;
+    return false;
+}
 
 void wait_for_workers(int master, SplitPoint *sp) { idle_loop(master, sp); }

@@ -9,9 +9,37 @@
 #include <atomic>
 #include <cstdint>
 
-#include "search/search_state.h"
+constexpr int MaxThreads = 8;
 
 struct SplitPoint;
+
+// Two cache lines each: the counters written at every node, apart from
+// the flags other threads read whenever they look for a helper.
+struct alignas(64) SearchThread {
+    // Written by its own thread only; others read it for the totals.
+    std::atomic<uint64_t> nodes;
+    // Own thread only: its node count when the quiescence search it is in
+    // began.
+    uint64_t quiescence_start_nodes;
+    // Own thread only: nodes to go before it next looks at the clock and
+    // the node limit.
+    int64_t nodes_to_clock_check;
+    alignas(64) SplitPoint *split_point;
+    // Read by other threads looking for a helper.
+    std::atomic<int> active_split_points;
+    std::atomic<bool> failing_low_at_root;
+    std::atomic<bool> stop;
+    std::atomic<bool> running;
+    std::atomic<bool> idle;
+    std::atomic<bool> work_is_waiting;
+    // The current-line token of "info currline": thread 0 gets it at the
+    // poll's once-a-second summary, and each thread that holds it prints
+    // its line at its next node and hands it to the next active thread
+    // that is awake (pass_current_line_request), so that the lines come one
+    // thread after another, each once, and no thread prints while another
+    // does. A thread without work passes it on at once.
+    std::atomic<bool> print_current_line_request;
+};
 
 // The search threads and their split points. A thread's row of split
 // points is made when the thread is started (they take megabytes: the
@@ -21,6 +49,11 @@ struct ThreadPool {
     SearchThread Threads[MaxThreads];
     // Read at every node; written only between searches.
     alignas(64) std::atomic<int> ActiveThreads{1};
+    // True between searches: the helpers sleep. Set and cleared by the
+    // search's driver.
+    std::atomic<bool> SearchIdle{true};
+    // stop_threads tells the helpers to leave.
+    std::atomic<bool> AllThreadsShouldExit{false};
     SplitPoint *SplitPoints[MaxThreads] = {};  // MaxActiveSplitPoints each
 };
 extern ThreadPool Pool;
@@ -42,6 +75,9 @@ struct PoolClient {
     void (*run)(SplitPoint *sp, int t);
     // An idle thread in a search joins work in progress; true when it did.
     bool (*join)(int t);
+    // Whether thread t works at the newest of the owned split points of
+    // owner (SearchThread::active_split_points).
+    bool (*works_at_newest)(int t, int owner, int owned);
     // The threads still working at sp, the master included: a master
     // waiting there is done when none is left.
     const std::atomic<int> &(*workers)(const SplitPoint *sp);
@@ -75,6 +111,11 @@ int available_search_threads();
 void fail_helper_starts_from(int first_failing);
 // True while helper t is blocked on its wake-up event.
 bool thread_is_sleeping(int t);
+// Whether slave may help master now: it is idle and, when it waits at its
+// own split point, master works there for it (with two threads it always
+// does).
+bool thread_is_available(int slave, int master);
+bool idle_thread_exists(int master);
 
 // A master at its own split point: it works there too, and helps the
 // threads working for it, until none is left (PoolClient::workers).

@@ -137,7 +137,7 @@ protected:
         Signals.Iteration = 5;
         Signals.RootMoveNumber = 2;
         for (SearchThread &th : Pool.Threads) th.stop = false;
-        Signals.SearchIdle = false;
+        Pool.SearchIdle = false;
         wake_sleeping_threads();
     }
 };
@@ -306,7 +306,7 @@ TEST_F(ParallelSearch, SplitPointResultsGoBackToTheMaster) {
             for (int t = 0; t < MaxThreads; t++) EXPECT_FALSE(Pool.SplitPoints[0][0].slaves[t]);
         }
     }
-    Signals.SearchIdle = true;
+    Pool.SearchIdle = true;
     ASSERT_TRUE(helpers_fall_asleep());
     Pool.ActiveThreads = saved_threads;
     init_eval_tables(saved_threads);
@@ -351,7 +351,7 @@ TEST_F(ParallelSearch, IdleHelpersSleepDuringASearchAndSplitsWakeThem) {
         EXPECT_EQ(Pool.SplitPoints[0][0].cpus.load(), 0);
         EXPECT_EQ(Pool.Threads[0].split_point, nullptr);
     }
-    Signals.SearchIdle = true;
+    Pool.SearchIdle = true;
     ASSERT_TRUE(helpers_fall_asleep());
     Pool.ActiveThreads = saved_threads;
     init_eval_tables(saved_threads);
