@@ -94,8 +94,9 @@ struct IdleState {
 
 // One turn of an idle thread in a search: the work handed to it, if any;
 // else the current-line token, and a spin, a look for work to join or a
-// sleep. True when the master waiting at wait_sp (null: none) is done
-// there.
+// sleep. wait_sp is the split point of a master waiting there (null for
+// a helper); true when that master is done there. Thread 0 waiting there
+// is the driver, which gets a turn for its chores every millisecond.
 bool idle_turn(int t, SplitPoint *wait_sp, IdleState &st) {
     SearchThread &th = Pool.Threads[t];
     bool worked = false;
@@ -144,32 +145,36 @@ bool idle_turn(int t, SplitPoint *wait_sp, IdleState &st) {
     return false;
 }
 
-// The idle loop of a helper (wait_sp null) or of a master waiting at its
-// own split point. A helper leaves when the pool stops, and sleeps out of
-// the search; a master returns when the threads at wait_sp are done (a
-// helper that is a master also when the pool stops).
-void idle_loop(int t, SplitPoint *wait_sp) {
-    SearchThread &th = Pool.Threads[t];
-    th.running.store(true, Release);
+// The start of an idle loop: the thread runs, and its wait begins.
+IdleState start_idling(int t) {
+    Pool.Threads[t].running.store(true, Release);
     IdleState st;
     st.idle_since = st.last_poll = std::chrono::steady_clock::now();
+    return st;
+}
+
+// True when the pool stops: the helper leaves its idle loop.
+bool helper_leaves(int t) {
+    if (!Pool.AllThreadsShouldExit.load(Relaxed)) return false;
+    Pool.Threads[t].running.store(false, Release);
+    return true;
+}
+
+// A helper's life: asleep between searches; in a search it takes the
+// work it is handed or looks for some, until the pool stops.
+void helper_loop(int t) {
+    IdleState st = start_idling(t);
     for (;;) {
-        if (Pool.AllThreadsShouldExit.load(Relaxed)) {
-            if (t != 0) {
-                th.running.store(false, Release);
-                return;
-            }
-        } else if (t != 0) {
-            sleep_between_searches(t);
-        }
-        if (idle_turn(t, wait_sp, st)) return;
+        if (helper_leaves(t)) return;
+        sleep_between_searches(t);
+        idle_turn(t, nullptr, st);
     }
 }
 
 void *helper_main(void *arg) {
     int t = int(reinterpret_cast<intptr_t>(arg));
     Client.helper_starts(t);
-    idle_loop(t, nullptr);
+    helper_loop(t);
     return nullptr;
 }
 
@@ -281,4 +286,15 @@ bool idle_thread_exists(int master) {
     return false;
 }
 
-void wait_for_workers(int master, SplitPoint *sp) { idle_loop(master, sp); }
+void wait_for_workers(int master, SplitPoint *sp) {
+    IdleState st = start_idling(master);
+    for (;;) {
+        // A helper that is a master is still a helper: it leaves when the
+        // pool stops and keeps out of a search it is not in.
+        if (master != 0) {
+            if (helper_leaves(master)) return;
+            sleep_between_searches(master);
+        }
+        if (idle_turn(master, sp, st)) return;
+    }
+}
