@@ -22,8 +22,10 @@ Value aspiration_search(Value last, Value delta, Search search, Stopped stopped)
         if (stopped() || open || (value > alpha && value < beta)) return value;
         delta += delta / 2 + 2;  // grows even from the narrowest window
         if (value <= alpha)
-            alpha = delta >= AspirationGiveUp ? -ValueInfinite : std::max(value - delta, -ValueInfinite);
+            alpha = delta >= AspirationGiveUp ? -ValueInfinite
+                                              : std::max(value - delta, -ValueInfinite);
         else
-            beta = delta >= AspirationGiveUp ? ValueInfinite : std::min(value + delta, ValueInfinite);
+            beta =
+                delta >= AspirationGiveUp ? ValueInfinite : std::min(value + delta, ValueInfinite);
     }
 }

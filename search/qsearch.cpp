@@ -6,8 +6,8 @@
 #include "eval/evaluate.h"
 #include "movegen/move_selector.h"
 #include "search/extensions.h"
+#include "search/node_entry.h"
 #include "search/thread.h"
-#include "search/tree.h"
 #include "search/tt.h"
 
 namespace {

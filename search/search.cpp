@@ -1,7 +1,6 @@
 #include "search/search.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -10,10 +9,9 @@
 #include "movegen/history.h"
 #include "platform/clock.h"
 #include "search/aspiration.h"
-#include "search/extensions.h"
 #include "search/root_moves.h"
+#include "search/split_point.h"
 #include "search/strength.h"
-#include "search/thread.h"
 #include "search/time_control.h"
 #include "search/tree.h"
 #include "search/tt.h"
@@ -22,19 +20,6 @@ namespace {
 
 constexpr std::memory_order Relaxed = std::memory_order_relaxed;
 constexpr int MaxIteration = 100;
-constexpr int DefaultNodesBetweenPolls = 30000;
-// On a short clock the poll comes every this many nodes per millisecond
-// of the plan, but not more often than every MinNodesBetweenPolls nodes:
-// even at 320 nodes a millisecond it polls ten times within the plan.
-constexpr int PollNodesPerMillisecond = 32;
-constexpr int MinNodesBetweenPolls = 256;
-// A node limit waits for iteration 3, so that the answer is a searched
-// move, but only up to this many nodes: normal positions finish iteration
-// 2 within a few thousand, crowded ones could take millions.
-constexpr uint64_t NodeLimitGrace = 65536;
-// However slowly the nodes come (a machine short of memory, a table still
-// being paged in), thread 0 reads the input at least this often.
-constexpr int MaxMillisecondsBetweenPolls = 20;
 // Aspiration windows start at this iteration.
 constexpr int AspirationIteration = 5;
 
@@ -45,21 +30,13 @@ SilentHost NoHost;
 RootMoveTable RootMoves;
 PlyState MainStack[PlyStackSize];
 
-// The weakened play of "UCI_LimitStrength": its caps for this search, and
-// the random state of its choices.
-bool StrengthLimited = false;
+// The weakened play of "UCI_LimitStrength": its caps for this search
+// (the node cap is Control's, for the poll), and the random state of its
+// choices.
 StrengthPlan Strength{};
 uint64_t StrengthSeed = 0;
-// The node cap ended the search: not a "stop", so an infinite search
-// still waits for one.
-bool StrengthCapReached = false;
 // The lines the user asked for: a limited strength searches more.
 int ShownLines = 1;
-
-int elapsed_time() { return current_time() - Control.SearchStartTime; }
-
-// When thread 0 last polled, in ms from the search's start.
-int LastPollTime = 0;
 
 std::string line_text(const Move *line) {
     std::string text;
@@ -70,71 +47,6 @@ std::string line_text(const Move *line) {
 std::string search_figures() {
     return " time " + std::to_string(elapsed_time()) + " nodes " + std::to_string(total_nodes()) +
            " nps " + std::to_string(nodes_per_second());
-}
-
-std::string node_summary() {
-    return "info nodes " + std::to_string(total_nodes()) + " nps " +
-           std::to_string(nodes_per_second()) + " time " + std::to_string(elapsed_time()) +
-           " hashfull " + std::to_string(tt_full());
-}
-
-long long time_budget() { return (long long)Control.TargetSearchTime + Control.ExtraSearchTime; }
-
-bool any_thread_failing_low_at_root() {
-    for (int t = 0; t < Pool.ActiveThreads; t++)
-        if (Pool.Threads[t].failing_low_at_root.load(Relaxed)) return true;
-    return false;
-}
-
-// The clock rules shared by the poll and "ponderhit": past the hard limit,
-// past the plan while still on the first root move, or far past it while
-// nothing at the root is in doubt.
-bool time_is_up(int elapsed) {
-    long long budget = time_budget();
-    return elapsed > Control.MaxSearchTime ||
-           (Signals.RootMoveNumber.load(Relaxed) == 1 && elapsed > budget) ||
-           (!Signals.FailHighAtRoot.load(Relaxed) && !any_thread_failing_low_at_root() &&
-            !Signals.ScoreDropped.load(Relaxed) && elapsed > 6 * budget);
-}
-
-// The maximum time and the move time: these hold from the first node.
-bool hard_time_limit_passed(int elapsed) {
-    return (!Signals.NoTimeManagement.load(Relaxed) && elapsed > Control.MaxSearchTime) ||
-           (Control.MoveTime != 0 && elapsed >= Control.MoveTime);
-}
-
-// The node count at which a node limit holds: from iteration 3 on, the
-// limit itself; before, the limit or the grace, whichever is more.
-uint64_t node_limit_now() {
-    uint64_t limit = uint64_t(std::max(Control.MaxNodes, 0));
-    return Signals.Iteration.load(Relaxed) >= 3 ? limit : std::max(limit, NodeLimitGrace);
-}
-
-// The limits as thread 0 applies them. Before a move has been searched
-// only the hard ones hold: the maximum time, the move time and the node
-// limit's grace.
-void apply_limits(int elapsed) {
-    if (Signals.PonderSearch.load(Relaxed)) return;
-    if (hard_time_limit_passed(elapsed) ||
-        (Signals.Iteration.load(Relaxed) >= 2 && !Signals.NoTimeManagement.load(Relaxed) &&
-         time_is_up(elapsed)))
-        Signals.AbortSearch = true;
-    if (Control.MaxNodes != 0 && total_nodes() >= node_limit_now()) Signals.AbortSearch = true;
-}
-
-// Every DefaultNodesBetweenPolls nodes, more often on a short clock, and
-// every MaxNodes nodes below that.
-int nodes_between_polls() {
-    long long horizon = LLONG_MAX;
-    if (!Signals.NoTimeManagement.load(Relaxed))
-        horizon = std::min(Control.TargetSearchTime, Control.MaxSearchTime);
-    if (Control.MoveTime != 0) horizon = std::min<long long>(horizon, Control.MoveTime);
-    long long nodes = DefaultNodesBetweenPolls;
-    if (horizon < DefaultNodesBetweenPolls / PollNodesPerMillisecond)
-        nodes = std::max<long long>(horizon * PollNodesPerMillisecond, MinNodesBetweenPolls);
-    if (Control.MaxNodes != 0) nodes = std::min<long long>(nodes, Control.MaxNodes);
-    if (StrengthLimited) nodes = std::min<long long>(nodes, (long long)Strength.max_nodes / 8 + 1);
-    return int(std::max(1LL, nodes));
 }
 
 void print_multipv_lines(const RootMoveTable &rm, int searched) {
@@ -190,60 +102,129 @@ void announce_root_move(Move move, int i) {
                          std::to_string(i + 1));
 }
 
-// A later root move at a shared root: a zero window around the root's
-// alpha, the open window above it on a fail-high.
-void search_shared_root_move(SplitPoint *sp, Position &pos, PlyState *ss, int i, int thread) {
-    RootMove &r = RootMoves.moves[i];
-    Move move = r.move;
-    Signals.RootMoveNumber = std::max(Signals.RootMoveNumber.load(Relaxed), i + 1);
-    ss[0].current_move = move;
-    announce_root_move(move, i);
-    uint64_t nodes_before = thread_nodes(thread);
-    const Bitboard candidates = sp->discovered_check_candidates;
-    Depth ext = extension(pos, move, true, gives_check(pos, move, candidates), false, false);
-    Depth new_depth = sp->depth - OnePly + ext;
-    UndoState u;
-    make_move(pos, move, u, candidates);
-    Value alpha = sp->alpha.load(Relaxed);
-    Value value = -search(pos, ss, -alpha, new_depth, 1, true, thread);
-    if (value > alpha && !Signals.AbortSearch.load(Relaxed)) {
-        {
-            std::lock_guard<Lock> guard(sp->lock);
-            sp->root->fail_highs++;
-            Signals.FailHighAtRoot = true;
-        }
-        value = -search_pv(pos, ss, -ValueInfinite, -alpha, new_depth, 1, thread);
+// The root's two ways of searching its moves, as the root move step sees
+// them. In turn: thread 0 alone at the root (helpers only at split points
+// below), one move after another, its alpha its own.
+struct InTurnRoot {
+    const Position &pos;
+    PlyState *ss;
+    Value &alpha_;
+
+    void begin_move(int i) {
+        Signals.RootMoveNumber = i + 1;
+        Signals.FailHighAtRoot = false;
+    }
+    Value alpha() const { return alpha_; }
+    void fail_high_begins() { Signals.FailHighAtRoot = true; }
+    void fail_high_ends() {}
+    void record(RootMoveTable &rm, int i, Value value, PlyState *) {
+        if (value > alpha_ || i < Params.MultiPV) update_pv(ss, 0);
+        record_root_move(pos, ss, rm, i, value, alpha_);
+    }
+};
+
+// Shared: the later moves, one to a thread at the root's split point
+// (MultiPV 1). The root's alpha, the line and the fail-highs in progress
+// are the split point's, under its lock; several moves are in progress
+// at once, so the move number only grows.
+struct SharedRoot {
+    SplitPoint *sp;
+
+    void begin_move(int i) {
+        Signals.RootMoveNumber = std::max(Signals.RootMoveNumber.load(Relaxed), i + 1);
+    }
+    Value alpha() const { return sp->alpha.load(Relaxed); }
+    void fail_high_begins() {
+        std::lock_guard<Lock> guard(sp->lock);
+        sp->root->fail_highs++;
+        Signals.FailHighAtRoot = true;
+    }
+    void fail_high_ends() {
         std::lock_guard<Lock> guard(sp->lock);
         Signals.FailHighAtRoot = --sp->root->fail_highs > 0;
     }
-    unmake_move(pos, move, u);
-    if (Signals.AbortSearch.load(Relaxed)) return;
-
-    uint64_t spent = thread_nodes(thread) - nodes_before;
-    r.nodes = spent;
-    r.cumulative_nodes += spent;
-    std::lock_guard<Lock> guard(sp->lock);
-    Value root_alpha = sp->alpha.load(Relaxed);
-    if (value > root_alpha) sp_update_pv(sp->parent_ply_states, ss, 0);
-    record_root_move(*sp->position, sp->parent_ply_states, RootMoves, i, value, root_alpha);
-    sp->alpha.store(root_alpha, Relaxed);
-}
+    void record(RootMoveTable &rm, int i, Value value, PlyState *ss) {
+        std::lock_guard<Lock> guard(sp->lock);
+        Value root_alpha = sp->alpha.load(Relaxed);
+        if (value > root_alpha) sp_update_pv(sp->parent_ply_states, ss, 0);
+        record_root_move(*sp->position, sp->parent_ply_states, rm, i, value, root_alpha);
+        sp->alpha.store(root_alpha, Relaxed);
+    }
+};
 
 // The first root move (made): with the open window, or from iteration
 // AspirationIteration on in a window around the last score, widened on
 // the side it fails until the score falls inside.
-Value search_first_root_move(Position &pos, PlyState *ss, Depth new_depth, int it) {
+Value search_first_root_move(Position &pos, PlyState *ss, Depth new_depth, int it, int thread) {
     Value last = Control.ValueByIteration[it - 1];
     Value delta = Params.AspirationWindow;
     if (delta == 0 || Params.MultiPV != 1 || it < AspirationIteration ||
         std::abs(last) >= MateScoreBound)
-        return -search_pv(pos, ss, -ValueInfinite, ValueInfinite, new_depth, 1, 0);
+        return -search_pv(pos, ss, -ValueInfinite, ValueInfinite, new_depth, 1, thread);
     return aspiration_search(
         last, delta,
         [&](Value alpha, Value beta) {
-            return -search_pv(pos, ss, -beta, -alpha, new_depth, 1, 0);
+            return -search_pv(pos, ss, -beta, -alpha, new_depth, 1, thread);
         },
         [] { return Signals.AbortSearch.load(Relaxed); });
+}
+
+// Root move i, searched by thread on its position and stack, for either
+// root. The first MultiPV moves get the open window; the others a zero
+// window around the root's alpha, the open window above it on a fail-high.
+// A root move's nodes are what all threads counted while it was searched:
+// in turn, its whole tree; shared, the others' moves meanwhile too. They
+// only order the root moves of equal score, and test the easy move, which
+// is always the first and so searched in turn. False when the search was
+// stopped meanwhile: the move's result is then not known.
+template <typename Root>
+bool search_root_move(Root &root, RootMoveTable &rm, Position &pos, PlyState *ss, int i,
+                      Depth depth, Bitboard candidates, int thread) {
+    RootMove &r = rm.moves[i];
+    Move move = r.move;
+    root.begin_move(i);
+    uint64_t nodes_before = total_nodes();
+    ss[0].current_move = move;
+    announce_root_move(move, i);
+
+    MoveFacts f = examine_move(pos, move, NodeKind::Root, depth, candidates, ExtensionCues{});
+    UndoState u;
+    make_move(pos, move, u, candidates);
+    Value value;
+    if (i < Params.MultiPV) {
+        int it = Signals.Iteration.load(Relaxed);
+        value = i == 0 ? search_first_root_move(pos, ss, f.new_depth, it, thread)
+                       : -search_pv(pos, ss, -ValueInfinite, ValueInfinite, f.new_depth, 1, thread);
+        if (it >= 2 && value <= Control.ValueByIteration[it - 1] - ScoreDropMargin) {
+            Signals.ScoreDropped = true;
+            Signals.StopOnPonderhit = false;
+        } else {
+            Signals.ScoreDropped = false;
+        }
+    } else {
+        Value alpha = root.alpha();
+        value = -search(pos, ss, -alpha, f.new_depth, 1, NullMove::Allowed, thread);
+        if (value > alpha && !Signals.AbortSearch.load(Relaxed)) {
+            root.fail_high_begins();
+            value = -search_pv(pos, ss, -ValueInfinite, -alpha, f.new_depth, 1, thread);
+            root.fail_high_ends();
+        }
+    }
+    unmake_move(pos, move, u);
+    if (Signals.AbortSearch.load(Relaxed)) return false;
+
+    uint64_t spent = total_nodes() - nodes_before;
+    r.nodes = spent;
+    r.cumulative_nodes += spent;
+    root.record(rm, i, value, ss);
+    return true;
+}
+
+// The hook of the root's split point: a later root move by any thread.
+void search_shared_root_move(SplitPoint *sp, Position &pos, PlyState *ss, int i, int thread) {
+    SharedRoot root{sp};
+    search_root_move(root, RootMoves, pos, ss, i, sp->depth, sp->discovered_check_candidates,
+                     thread);
 }
 
 Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
@@ -251,6 +232,7 @@ Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
     Bitboard candidates = find_discovery_candidates(pos, pos.side_to_move);
     int it = Signals.Iteration.load(Relaxed);
     const Depth depth = it * OnePly;
+    InTurnRoot root{pos, ss, alpha};
     for (int i = 0; i < rm.count && !Signals.AbortSearch.load(Relaxed); i++) {
         // The later moves may go to the other threads, one move each, at
         // the depths where a node below would split.
@@ -262,43 +244,7 @@ Value root_search(Position &pos, PlyState *ss, RootMoveTable &rm) {
                 return alpha;
             }
         }
-        RootMove &r = rm.moves[i];
-        Signals.RootMoveNumber = i + 1;
-        Signals.FailHighAtRoot = false;
-        uint64_t nodes_before = total_nodes();
-        Move move = r.move;
-        ss[0].current_move = move;
-        announce_root_move(move, i);
-
-        Depth ext = extension(pos, move, true, gives_check(pos, move, candidates), false, false);
-        Depth new_depth = depth - OnePly + ext;
-        UndoState u;
-        make_move(pos, move, u, candidates);
-        Value value;
-        if (i < Params.MultiPV) {
-            value = i == 0 ? search_first_root_move(pos, ss, new_depth, it)
-                           : -search_pv(pos, ss, -ValueInfinite, ValueInfinite, new_depth, 1, 0);
-            if (it >= 2 && value <= Control.ValueByIteration[it - 1] - ScoreDropMargin) {
-                Signals.ScoreDropped = true;
-                Signals.StopOnPonderhit = false;
-            } else {
-                Signals.ScoreDropped = false;
-            }
-        } else {
-            value = -search(pos, ss, -alpha, new_depth, 1, true, 0);
-            if (value > alpha) {
-                Signals.FailHighAtRoot = true;
-                value = -search_pv(pos, ss, -ValueInfinite, -alpha, new_depth, 1, 0);
-            }
-        }
-        unmake_move(pos, move, u);
-        if (Signals.AbortSearch.load(Relaxed)) return alpha;
-
-        uint64_t spent = total_nodes() - nodes_before;
-        r.nodes = spent;
-        r.cumulative_nodes += spent;
-        if (value > alpha || i < Params.MultiPV) update_pv(ss, 0);
-        record_root_move(pos, ss, rm, i, value, alpha);
+        if (!search_root_move(root, rm, pos, ss, i, depth, candidates, 0)) return alpha;
     }
     return alpha;
 }
@@ -385,7 +331,7 @@ bool iterative_deepening(const Position &root, const Move *search_moves) {
         best = RootMoves.moves[0].move;
         ponder = MoveNone;
     }
-    if (StrengthLimited && best != MoveNone && Signals.Iteration.load(Relaxed) >= 2) {
+    if (Control.StrengthLimited && best != MoveNone && Signals.Iteration.load(Relaxed) >= 2) {
         if (StrengthSeed == 0) StrengthSeed = strength_seed();
         int k = pick_weakened_move(RootMoves, Params.MultiPV, Strength, StrengthSeed);
         if (k > 0) {
@@ -400,7 +346,7 @@ bool iterative_deepening(const Position &root, const Move *search_moves) {
     } else {
         Host->print_line(node_summary());
         if ((Control.WaitForStop || Control.WaitForMate) &&
-            (!Signals.AbortSearch.load(Relaxed) || StrengthCapReached))
+            (!Signals.AbortSearch.load(Relaxed) || Control.StrengthCapReached))
             quit = Host->wait_for_stop_or_ponderhit();
     }
     if (quit) return false;
@@ -420,7 +366,7 @@ SearchResult think(Position &pos, const SearchLimits &limits, const SearchParame
     const int time = limits.time[pos.side_to_move], increment = limits.inc[pos.side_to_move];
 
     // Fresh search state. Iteration is reset before anything can poll.
-    Signals.SearchIdle = false;
+    Pool.SearchIdle = false;
     Control.SearchStartTime = current_time();
     Control.EasyMove = MoveNone;
     for (SearchThread &th : Pool.Threads) {
@@ -429,7 +375,7 @@ SearchResult think(Position &pos, const SearchLimits &limits, const SearchParame
     }
     Signals.PonderSearch = limits.ponder;
     Control.NodesSincePoll = 0;
-    LastPollTime = 0;
+    Control.LastPollTime = 0;
     for (SearchThread &th : Pool.Threads) th.nodes_to_clock_check = 0;
     Signals.NoTimeManagement = limits.infinite;
     Signals.StopOnPonderhit = Signals.AbortSearch = Signals.QuitRequested = Signals.FailHighAtRoot =
@@ -460,11 +406,12 @@ SearchResult think(Position &pos, const SearchLimits &limits, const SearchParame
     if (Control.WaitForMate) Signals.NoTimeManagement = true;
     // A limited strength caps depth and nodes on top of the limits given,
     // and searches a few root moves exactly to choose among them.
-    StrengthLimited = Params.LimitElo != 0;
-    StrengthCapReached = false;
+    Control.StrengthLimited = Params.LimitElo != 0;
+    Control.StrengthCapReached = false;
     ShownLines = Params.MultiPV;
-    if (StrengthLimited) {
+    if (Control.StrengthLimited) {
         Strength = strength_plan(Params.LimitElo);
+        Control.StrengthNodes = Strength.max_nodes;
         Params.MultiPV = std::max(Params.MultiPV, Strength.candidates);
         if (Control.MaxSearchDepth == 0 || Control.MaxSearchDepth > Strength.max_depth)
             Control.MaxSearchDepth = Strength.max_depth;
@@ -474,107 +421,9 @@ SearchResult think(Position &pos, const SearchLimits &limits, const SearchParame
 
     bool answered = iterative_deepening(pos, limits.search_moves);
     Host = &NoHost;
-    Signals.SearchIdle = true;
+    Pool.SearchIdle = true;
     return answered && !Signals.QuitRequested.load(Relaxed) ? SearchResult::Done
                                                             : SearchResult::QuitRequested;
-}
-
-void poll() {
-    int elapsed = elapsed_time();
-    LastPollTime = elapsed;
-    // Every line waiting, up to a "stop" or "quit": what follows those is
-    // the command loop's. A closed input reads as "quit", so this ends.
-    while (!Signals.AbortSearch.load(Relaxed) && Host->input_waiting())
-        apply_search_command(Host->read_input());
-
-    // Once a second, the node count.
-    int &last = Control.LastNodeSummary;
-    if (elapsed < 1000 || last > elapsed) last = 0;
-    if (elapsed >= 1000 && elapsed - last >= 1000) {
-        last = elapsed;
-        Host->print_line(node_summary());
-        if (Params.ShowCurrentLine) Pool.Threads[0].print_current_line_request = true;
-    }
-
-    // The strength limit's node cap holds while pondering too (the search
-    // then waits for "ponderhit" or "stop"), once an iteration is done.
-    int it = Signals.Iteration.load(Relaxed);
-    if (StrengthLimited && it >= 3 && !Signals.AbortSearch.load(Relaxed) &&
-        total_nodes() >= Strength.max_nodes) {
-        StrengthCapReached = true;
-        Signals.AbortSearch = true;
-    }
-
-    apply_limits(elapsed);
-}
-
-void check_clock(int thread) {
-    SearchThread &th = Pool.Threads[thread];
-    int64_t next = int64_t(ClockCheckNodes);
-    if (!Signals.AbortSearch.load(Relaxed)) {
-        if (thread != 0) {
-            check_hard_time_limits();
-        } else if (int elapsed = elapsed_time();
-                   elapsed - LastPollTime >= MaxMillisecondsBetweenPolls) {
-            poll();
-            Control.NodesSincePoll = 0;
-        } else {
-            apply_limits(elapsed);
-        }
-        // A node limit: each thread looks again after its share of the
-        // nodes left, so that all of them together pass the limit by a
-        // few nodes, not by a poll interval.
-        if (Control.MaxNodes != 0 && !Signals.PonderSearch.load(Relaxed)) {
-            uint64_t nodes = total_nodes(), limit = node_limit_now();
-            if (nodes >= limit)
-                Signals.AbortSearch = true;
-            else
-                next = std::clamp<int64_t>(int64_t((limit - nodes) / uint64_t(Pool.ActiveThreads)),
-                                           1, next);
-        }
-    }
-    th.nodes_to_clock_check = next;
-}
-
-void check_hard_time_limits() {
-    if (Signals.PonderSearch.load(Relaxed) || Signals.AbortSearch.load(Relaxed)) return;
-    if (hard_time_limit_passed(elapsed_time())) Signals.AbortSearch = true;
-}
-
-void apply_search_command(SearchCommand command) {
-    switch (command) {
-        case SearchCommand::Quit:
-            Signals.QuitRequested = true;
-            [[fallthrough]];
-        case SearchCommand::Stop:
-            Signals.AbortSearch = true;
-            Signals.PonderSearch = false;
-            break;
-        case SearchCommand::Ponderhit:
-            on_ponderhit();
-            break;
-        case SearchCommand::None:
-            break;
-    }
-}
-
-void on_ponderhit() {
-    int elapsed = elapsed_time();
-    Signals.PonderSearch = false;
-    if (Signals.Iteration.load(Relaxed) >= 2 && !Signals.NoTimeManagement.load(Relaxed) &&
-        (Signals.StopOnPonderhit.load(Relaxed) || time_is_up(elapsed)))
-        Signals.AbortSearch = true;
-}
-
-uint64_t total_nodes() {
-    uint64_t sum = 0;
-    for (int t = 0; t < Pool.ActiveThreads; t++) sum += thread_nodes(t);
-    return sum;
-}
-
-uint64_t nodes_per_second() {
-    int elapsed = elapsed_time();
-    return elapsed > 0 ? total_nodes() * 1000 / uint64_t(elapsed) : 0;
 }
 
 std::string score_to_uci(Value v) {

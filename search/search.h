@@ -8,6 +8,7 @@
 #include "core/position.h"
 #include "search/host.h"
 #include "search/search_state.h"
+#include "search/time_control.h"
 
 constexpr int MaxSearchMoves = 497;
 
@@ -38,13 +39,9 @@ enum class SearchResult { Done, QuitRequested };
 SearchResult think(Position &pos, const SearchLimits &limits, const SearchParameters &params,
                    SearchHost &host);
 
-// What a line of input read during the search does to it.
-void apply_search_command(SearchCommand command);
-// "ponderhit" received during the search.
-void on_ponderhit();
-
-uint64_t total_nodes();
-uint64_t nodes_per_second();
+// What input during a search does (apply_search_command, on_ponderhit)
+// and the node counts (total_nodes, nodes_per_second) are in
+// search/time_control.h.
 
 // Scores at or beyond this magnitude are shown as mates.
 constexpr Value MateDisplayBound = 29800;

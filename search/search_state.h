@@ -1,16 +1,17 @@
 // What every part of the search shares: the parameters the front end
 // hands to each search (Params), the search-wide flags and counters
-// (Signals), the limits and the clock (Control), the per-thread records
-// and the per-ply records of the current line.
+// (Signals), the limits and the clock (Control) and the per-ply records
+// of the current line. The per-thread records are the thread pool's
+// (search/thread.h).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
 #include "core/position.h"
+#include "search/thread.h"
 
 constexpr int MaxPly = 100;
-constexpr int MaxThreads = 8;
 constexpr int MaxActiveSplitPoints = 8;
 constexpr int PlyStackSize = MaxPly + 2;
 // Values at or beyond this magnitude are mate scores.
@@ -20,6 +21,12 @@ constexpr Value MateScoreBound = 29900;
 constexpr Value ScoreDropMargin = 40;
 
 inline constexpr Value centipawns_to_value(int cp) { return cp * 256 / 100; }
+
+// What a node is to the search: on the principal variation or off it, or
+// the root itself (searched like a PV node, by its own loop or shared).
+// The parameter arrays below are indexed by is_pv.
+enum class NodeKind { NonPv, Pv, Root };
+inline constexpr bool is_pv(NodeKind kind) { return kind != NodeKind::NonPv; }
 
 // The tunable side of the search, handed to think by the front end (which
 // fills it from its options). Arrays over node kind: [0] non-PV, [1] PV.
@@ -99,12 +106,10 @@ struct alignas(64) SearchSignals {
     std::atomic<bool> AbortSearch{false};
     std::atomic<bool> PonderSearch{false};
     std::atomic<bool> QuitRequested{false};
-    std::atomic<bool> SearchIdle{true};
     std::atomic<bool> NoTimeManagement{false};
     std::atomic<bool> StopOnPonderhit{false};
     std::atomic<bool> FailHighAtRoot{false};
     std::atomic<bool> ScoreDropped{false};
-    std::atomic<bool> AllThreadsShouldExit{false};
     std::atomic<int> Iteration{0};
     std::atomic<int> RootMoveNumber{0};
 };
@@ -113,7 +118,11 @@ extern SearchSignals Signals;
 class SearchHost;
 
 // The limits and the clock of the running search, and what the earlier
-// iterations found; written by thread 0 (ValueByIteration is read by all).
+// iterations found. Thread 0 writes it, with one exception: at a shared
+// root the thread that finishes a root move counts a best-move change in
+// BestMoveChangesByIteration, under the root split point's lock, while
+// thread 0 is inside that split point too (it reads the count only after
+// the iteration). ValueByIteration is read by all.
 struct alignas(64) SearchControl {
     int SearchStartTime = 0;
     int TargetSearchTime = 0, MaxSearchTime = 0, ExtraSearchTime = 0;
@@ -127,46 +136,31 @@ struct alignas(64) SearchControl {
     // Counted at every node of thread 0: apart from what the others read.
     alignas(64) int NodesSincePoll = 0;
     int NodesBetweenPolls = 30000;
+    // When thread 0 last polled, in ms from the search's start.
+    int LastPollTime = 0;
     // When the poll last printed the node count.
     int LastNodeSummary = 0;
     // "go mate N": N moves, or 0. Without another limit the search waits
     // for "stop" unless it proves such a mate.
     int MateMoves = 0;
     bool WaitForMate = false;
+    // "UCI_LimitStrength": its node cap, which holds while pondering too.
+    // Reaching it ends the search but is not a "stop": an infinite search
+    // still waits for one.
+    bool StrengthLimited = false;
+    uint64_t StrengthNodes = 0;
+    bool StrengthCapReached = false;
 };
 extern SearchControl Control;
 
 // The host of the running search; between searches a silent one.
 extern SearchHost *Host;
 
-struct SplitPoint;
-
-// Two cache lines each: the counters written at every node, apart from
-// the flags other threads read whenever they look for a helper.
-struct alignas(64) SearchThread {
-    // Written by its own thread only; others read it for the totals.
-    std::atomic<uint64_t> nodes;
-    // Own thread only: its node count when the quiescence search it is in
-    // began.
-    uint64_t quiescence_start_nodes;
-    // Own thread only: nodes to go before it next looks at the clock and
-    // the node limit.
-    int64_t nodes_to_clock_check;
-    alignas(64) SplitPoint *split_point;
-    // Read by other threads looking for a helper.
-    std::atomic<int> active_split_points;
-    std::atomic<bool> failing_low_at_root;
-    std::atomic<bool> stop;
-    std::atomic<bool> running;
-    std::atomic<bool> idle;
-    std::atomic<bool> work_is_waiting;
-    std::atomic<bool> print_current_line_request;
-};
-
-// One record per ply of the line being searched. pv holds two spare slots
-// beyond MaxPly because node entry at ply 99 clears pv[ply + 1].
-struct PlyState {
-    Move pv[MaxPly + 2];
+// What a ply's children find of it: the move being searched, the
+// killers, the threat the null move showed, the reduction of the move
+// being searched. A thread starting at a split point copies it whole for
+// the plies up to the node's grandchildren.
+struct PlyContext {
     Move current_move;
     Move mate_killer;
     Move killer1, killer2;
@@ -174,25 +168,14 @@ struct PlyState {
     Depth reduction;
 };
 
+// One record per ply of the line being searched. pv holds two spare slots
+// beyond MaxPly because node entry at ply 99 clears pv[ply + 1]; it is
+// written at node entry before anything reads it, so it is never copied.
+struct PlyState : PlyContext {
+    Move pv[MaxPly + 2];
+};
+
 void clear_ply_state(PlyState &s);
-// The most nodes a thread counts between two looks at the clock.
-constexpr uint64_t ClockCheckNodes = 1024;
-// Counts the node, polls every NodesBetweenPolls nodes (thread 0), looks
-// at the clock at least every ClockCheckNodes nodes (every thread) and
-// clears the records the node and its grandchildren start from.
-void init_node(PlyState *ss, int ply, int thread);
-// Input, the node count line and the clock (search/search.cpp).
-void poll();
-// Every thread between polls: the clock rules (thread 0 all of them and
-// the poll itself when the nodes come too slowly to call it in time, the
-// others the hard ones) and the node limit; sets when to look again.
-void check_clock(int thread);
-// The hard clock limits alone, for helper threads: while thread 0 waits
-// at a split point it counts no nodes and does not poll.
-void check_hard_time_limits();
-void print_current_line(const PlyState *ss, int ply, int thread);
-// The "info currline" line of the thread: the moves of ss up to ply.
-void show_current_line(const PlyState *ss, int ply, int thread);
 void update_pv(PlyState *ss, int ply);
 void update_killers(PlyState &s, Move m);
 

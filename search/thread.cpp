@@ -2,24 +2,16 @@
 
 #include <pthread.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <string>
 #include <thread>
 
-#include "core/queries.h"
-#include "eval/material.h"
-#include "movegen/move_selector.h"
 #include "platform/console.h"
 #include "platform/memory.h"
-#include "search/extensions.h"
-#include "search/search.h"
-#include "search/tree.h"
-#include "search/tt.h"
+#include "platform/sync.h"
 
 ThreadPool Pool;
 
@@ -42,21 +34,16 @@ constexpr size_t HelperStackSize = size_t(8) << 20;
 // tables and the search's small allocations nothing.
 constexpr size_t HelperSpareBytes = size_t(8) << 20;
 
-Lock SplitLock;
+PoolClient Client{};
 // Never destroyed: helpers may still be parked on them while the
 // program's static objects go away.
 Event *const WakeUpEvents = new Event[MaxThreads];
 pthread_t Helpers[MaxThreads];
 std::atomic<bool> Sleeping[MaxThreads];
-// Threads 0 .. SearchThreads - 1 have their split points and, but for
-// thread 0, are running: the helpers that init_threads could start.
+// Threads 0 .. SearchThreads - 1 have what they need to work and, but for
+// thread 0, are running: the helpers that start_pool could start.
 int SearchThreads = 1;
 int FirstFailingHelper = 0;  // a test's simulated refusal; 0: none
-
-// Guarded by SplitLock, except the cut-offs, counted under a split
-// point's own lock.
-SplitStats Stats;
-std::atomic<uint64_t> HelperCutoffs{0};
 
 // An idle thread spins this long for new work before it blocks on its
 // event; split and the last thread leaving a split point wake it.
@@ -64,13 +51,6 @@ constexpr auto IdleSpinTime = std::chrono::microseconds(500);
 // Only thread 0 polls; at its own split point it counts no nodes, so it
 // polls by the clock instead.
 constexpr int MasterPollMilliseconds = 1;
-
-void *helper_main(void *arg) {
-    int t = int(reinterpret_cast<intptr_t>(arg));
-    tt_set_writer(t);
-    idle_loop(t, nullptr);
-    return nullptr;
-}
 
 // Sleeping is set before the thread looks for a reason to stay awake,
 // and every waker sets that reason before it looks at Sleeping (both
@@ -80,8 +60,8 @@ void *helper_main(void *arg) {
 void sleep_until_work(int t, SplitPoint *wait_sp) {
     const SearchThread &th = Pool.Threads[t];
     Sleeping[t].store(true);
-    if (!th.work_is_waiting.load() && !(wait_sp && wait_sp->cpus.load() == 0) &&
-        !Signals.AllThreadsShouldExit.load() && !Signals.SearchIdle.load()) {
+    if (!th.work_is_waiting.load() && !(wait_sp && Client.workers(wait_sp).load() == 0) &&
+        !Pool.AllThreadsShouldExit.load() && !Pool.SearchIdle.load()) {
         // Thread 0 waiting for its helpers still reads the input and the
         // clock: it wakes every millisecond to poll.
         if (t == 0 && wait_sp)
@@ -92,29 +72,115 @@ void sleep_until_work(int t, SplitPoint *wait_sp) {
     Sleeping[t].store(false, Relaxed);
 }
 
-void wake_if_sleeping(int t) {
-    if (Sleeping[t].load()) signal_event(WakeUpEvents[t]);
+// A helper out of the search: between searches, or not in this search's
+// count. Unlike sleep_until_work this needs no ordering with the waker: a
+// search with helpers signals every helper's event, asleep or not, and a
+// signal sent while nobody waits is kept. Sleeping is read only by
+// thread_is_sleeping, where a stale value at worst hands the current-line
+// token to a thread that is falling asleep; it passes it on when it wakes.
+void sleep_between_searches(int t) {
+    while (Pool.SearchIdle.load(Relaxed) || t >= Pool.ActiveThreads) {
+        Sleeping[t].store(true, Relaxed);
+        wait_event(WakeUpEvents[t]);
+        Sleeping[t].store(false, Relaxed);
+    }
 }
 
-// The split points of thread t, all free; made once and kept for the
-// program's life. False when the memory is not there.
-bool make_split_points(int t) {
-    if (!Pool.SplitPoints[t])
-        Pool.SplitPoints[t] = new (std::nothrow) SplitPoint[MaxActiveSplitPoints];
-    if (!Pool.SplitPoints[t]) return false;
-    for (int k = 0; k < MaxActiveSplitPoints; k++) {
-        SplitPoint &sp = Pool.SplitPoints[t][k];
-        sp.parent = nullptr;
-        sp.cpus = 0;
-        sp.stop_request = false;
-        for (auto &slave : sp.slaves) slave = false;
+// Where an idle thread is in its wait for work.
+struct IdleState {
+    std::chrono::steady_clock::time_point idle_since, last_poll;
+    int spins = 0;
+};
+
+// One turn of an idle thread in a search: the work handed to it, if any;
+// else the current-line token, and a spin, a look for work to join or a
+// sleep. wait_sp is the split point of a master waiting there (null for
+// a helper); true when that master is done there. Thread 0 waiting there
+// is the driver, which gets a turn for its chores every millisecond.
+bool idle_turn(int t, SplitPoint *wait_sp, IdleState &st) {
+    SearchThread &th = Pool.Threads[t];
+    bool worked = false;
+    if (th.work_is_waiting.load(Acquire)) {
+        SplitPoint *sp = th.split_point;
+        th.work_is_waiting = false;
+        Client.run(sp, t);
+        th.idle.store(true, Release);
+        worked = true;
     }
+
+    if (wait_sp && Client.workers(wait_sp).load(Acquire) == 0) return true;
+    if (worked) {
+        st.spins = 0;
+        return false;
+    }
+
+    // A thread without work has no line to print: the client passes the
+    // token on at once.
+    if (th.print_current_line_request.load(Relaxed)) Client.idle_with_token(t, wait_sp);
+
+    // Spin a moment, so that a split finds the thread at once; then
+    // sleep, so that a long wait costs no processor time.
+    if (st.spins++ == 0) st.idle_since = std::chrono::steady_clock::now();
+    if (st.spins % 64 == 0) {
+        if (t == 0 && wait_sp) {
+            auto now = std::chrono::steady_clock::now();
+            if (now - st.last_poll >= std::chrono::milliseconds(MasterPollMilliseconds)) {
+                st.last_poll = now;
+                Client.driver_chores();
+            }
+        }
+        if (Client.join(t)) {
+            st.spins = 0;
+        } else if (std::chrono::steady_clock::now() - st.idle_since > IdleSpinTime) {
+            sleep_until_work(t, wait_sp);
+            st.spins = 0;
+        } else {
+            // Let the thread that is searching have the core on a small
+            // machine.
+            std::this_thread::yield();
+        }
+    } else {
+        cpu_relax();
+    }
+    return false;
+}
+
+// The start of an idle loop: the thread runs, and its wait begins.
+IdleState start_idling(int t) {
+    Pool.Threads[t].running.store(true, Release);
+    IdleState st;
+    st.idle_since = st.last_poll = std::chrono::steady_clock::now();
+    return st;
+}
+
+// True when the pool stops: the helper leaves its idle loop.
+bool helper_leaves(int t) {
+    if (!Pool.AllThreadsShouldExit.load(Relaxed)) return false;
+    Pool.Threads[t].running.store(false, Release);
     return true;
+}
+
+// A helper's life: asleep between searches; in a search it takes the
+// work it is handed or looks for some, until the pool stops.
+void helper_loop(int t) {
+    IdleState st = start_idling(t);
+    for (;;) {
+        if (helper_leaves(t)) return;
+        sleep_between_searches(t);
+        idle_turn(t, nullptr, st);
+    }
+}
+
+void *helper_main(void *arg) {
+    int t = int(reinterpret_cast<intptr_t>(arg));
+    Client.helper_starts(t);
+    helper_loop(t);
+    return nullptr;
 }
 
 // 0, or why helper t could not be started (an errno value).
 int start_helper(int t) {
-    if (!make_split_points(t)) return ENOMEM;
+    if (!Client.prepare_thread(t)) return ENOMEM;
     if (FirstFailingHelper > 0 && t >= FirstFailingHelper) return EAGAIN;
     // An untouched block: the probe costs no memory.
     void *room = allocate_large(HelperStackSize + HelperSpareBytes);
@@ -131,147 +197,15 @@ int start_helper(int t) {
     return error;
 }
 
-// The children and grandchildren of the node find its killers in place,
-// and the moves of the line are there for "info currline". The lines
-// themselves (pv) are written at node entry before anything reads them,
-// so they are not copied.
-void copy_ply_states(PlyState *to, const PlyState *from, int ply) {
-    for (int i = 0, end = std::min(ply + 3, PlyStackSize); i < end; i++) {
-        to[i].current_move = from[i].current_move;
-        to[i].mate_killer = from[i].mate_killer;
-        to[i].killer1 = from[i].killer1;
-        to[i].killer2 = from[i].killer2;
-        to[i].threat_move = from[i].threat_move;
-        to[i].reduction = from[i].reduction;
-    }
-}
-
-// A thread starting at a split point: its own copies of the node.
-PlyState *enter_split_point(SplitPoint *sp, int t, Position &pos) {
-    copy_position(pos, *sp->position);
-    PlyState *ss = sp->ply_states[t];
-    copy_ply_states(ss, sp->parent_ply_states, sp->ply);
-    return ss;
-}
-
-// A cut-off: the split point is finished, and so is everything below it.
-// The request goes out before the flags so that a thread that sees its
-// flag also finds the request when it walks the chain.
-void stop_split_point(SplitPoint *sp, int t) {
-    sp->stop_request.store(true, Release);
-    for (int i = 0; i < MaxThreads; i++)
-        if (i != t && (i == sp->master || sp->slaves[i].load(Relaxed)))
-            Pool.Threads[i].stop.store(true, Release);
-}
-
-// A cut-off found by thread t, counted when a helper found it.
-void cut_off_split_point(SplitPoint *sp, int t) {
-    stop_split_point(sp, t);
-    if (t != sp->master) HelperCutoffs.fetch_add(1, Relaxed);
-}
-
-// The common end of both split-point searches.
-void leave_split_point(SplitPoint *sp, int t) {
-    std::lock_guard<Lock> guard(sp->lock);
-    if (t == sp->master && thread_should_stop(t, false))
-        for (int i = 0; i < MaxThreads; i++)
-            if (sp->slaves[i].load(Relaxed)) Pool.Threads[i].stop.store(true, Release);
-    sp->slaves[t].store(false, Relaxed);
-    // The master reads the line and values this thread left; the last
-    // thread out wakes it if it went to sleep waiting.
-    int master = sp->master;
-    if (sp->cpus.fetch_sub(1) == 1 && master != t) wake_if_sleeping(master);
-}
-
-// The next move of the split point and its number at the node, under one
-// taking of the lock.
-Move next_split_move(SplitPoint *sp, int &move_count) {
-    std::lock_guard<Lock> guard(sp->lock);
-    MoveSelector &mp = *sp->move_selector;
-    if (mp.finished) return MoveNone;
-    Move m = mp.next_move();
-    if (m == MoveNone) {
-        mp.finished = true;
-        return MoveNone;
-    }
-    move_count = sp->move_count.load(Relaxed) + 1;
-    sp->move_count.store(move_count, Relaxed);
-    return m;
-}
-
-// Whether the split point still has moves to hand out; the caller holds
-// its lock.
-bool moves_left(const SplitPoint *sp) {
-    return sp->root ? sp->root->next < sp->root->count : !sp->move_selector->finished;
-}
-
-// An idle thread joins a split point that still has moves to hand out
-// instead of waiting for the next split: the one with the most depth
-// left (the most work per move) among those it may help, if it is not
-// full, stopped or inside a stopped one. A thread waiting at its own
-// split point helps only at the newest split point of a thread working
-// for it, as at a split. Skipped when the split lock is busy.
-bool join_split_point(int t) {
-    // A look without the lock first: most of the time no split point
-    // exists, or none has room.
-    bool room = false;
-    for (int m = 0; m < Pool.ActiveThreads && !room; m++) {
-        int owned = Pool.Threads[m].active_split_points.load(Relaxed);
-        for (int k = 0; k < owned && !room; k++) {
-            int cpus = Pool.SplitPoints[m][k].cpus.load(Relaxed);
-            room = cpus > 0 && cpus < MaxThreads;
-        }
-    }
-    if (!room || Signals.AbortSearch.load(Relaxed) || !SplitLock.try_lock()) return false;
-    SplitPoint *best = nullptr;
-    bool waiting_master = Pool.Threads[t].active_split_points.load(Relaxed) > 0;
-    for (int m = 0; m < Pool.ActiveThreads; m++) {
-        // This also checks that t is still idle: a split may have handed
-        // it work since it looked, and joining elsewhere then would leave
-        // that split point waiting for it forever.
-        if (!thread_is_available(t, m)) continue;
-        int owned = Pool.Threads[m].active_split_points.load(Relaxed);
-        for (int k = waiting_master ? std::max(owned - 1, 0) : 0; k < owned; k++) {
-            SplitPoint *sp = &Pool.SplitPoints[m][k];
-            int cpus = sp->cpus.load(Relaxed);
-            if (cpus > 0 && cpus < Params.MaxThreadsPerSplitPoint &&
-                (!best || sp->depth > best->depth))
-                best = sp;
-        }
-    }
-    bool joined = false;
-    if (best) {
-        std::lock_guard<Lock> guard(best->lock);
-        bool stopped = false;
-        for (SplitPoint *sp = best; sp; sp = sp->parent)
-            stopped = stopped || sp->stop_request.load(Acquire);
-        int cpus = best->cpus.load(Relaxed);
-        if (!stopped && cpus > 0 && cpus < Params.MaxThreadsPerSplitPoint &&
-            !best->slaves[t].load(Relaxed) && moves_left(best)) {
-            SearchThread &th = Pool.Threads[t];
-            th.split_point = best;
-            best->slaves[t].store(true, Relaxed);
-            best->cpus.store(cpus + 1, Relaxed);
-            th.stop.store(false, Relaxed);
-            th.idle.store(false, Relaxed);
-            th.work_is_waiting.store(true, Relaxed);
-            Stats.joins++;
-            Stats.most_threads_at_a_split = std::max(Stats.most_threads_at_a_split, cpus + 1);
-            joined = true;
-        }
-    }
-    SplitLock.unlock();
-    return joined;
-}
-
 }  // namespace
 
-void init_threads() {
+void start_pool(const PoolClient &client) {
+    Client = client;
     for (SearchThread &th : Pool.Threads) {
         th.active_split_points = 0;
         th.split_point = nullptr;
     }
-    Signals.AllThreadsShouldExit = false;
+    Pool.AllThreadsShouldExit = false;
     Pool.Threads[0].idle = false;
     for (int t = 1; t < MaxThreads; t++) {
         SearchThread &th = Pool.Threads[t];
@@ -282,7 +216,7 @@ void init_threads() {
     }
     // Thread 0 splits only with helpers, so without its split points it
     // searches alone.
-    SearchThreads = make_split_points(0) ? MaxThreads : 1;
+    SearchThreads = Client.prepare_thread(0) ? MaxThreads : 1;
     for (int t = 1; t < SearchThreads; t++) {
         int error = start_helper(t);
         if (error != 0) {
@@ -294,8 +228,6 @@ void init_threads() {
         }
         while (!Pool.Threads[t].running.load(Acquire)) std::this_thread::yield();
     }
-    if (Pool.ActiveThreads > SearchThreads) set_search_threads(SearchThreads);
-    tt_set_size(32);
 }
 
 void stop_threads() {
@@ -303,11 +235,11 @@ void stop_threads() {
     // to leave; the search-wide state is given back afterwards so that it
     // still matches the per-thread tables.
     int threads = Pool.ActiveThreads;
-    bool idle = Signals.SearchIdle;
+    bool idle = Pool.SearchIdle;
     Pool.ActiveThreads = SearchThreads;
-    Signals.SearchIdle = false;
+    Pool.SearchIdle = false;
     wake_sleeping_threads();
-    Signals.AllThreadsShouldExit = true;
+    Pool.AllThreadsShouldExit = true;
     for (int t = 1; t < MaxThreads; t++) signal_event(WakeUpEvents[t]);
     for (int t = 1; t < SearchThreads; t++) {
         Pool.Threads[t].stop = true;
@@ -315,7 +247,7 @@ void stop_threads() {
         pthread_join(Helpers[t], nullptr);
     }
     Pool.ActiveThreads = threads;
-    Signals.SearchIdle = idle;
+    Pool.SearchIdle = idle;
     SearchThreads = 1;
 }
 
@@ -328,119 +260,15 @@ void wake_sleeping_threads() {
     for (int t = 1; t < MaxThreads; t++) signal_event(WakeUpEvents[t]);
 }
 
+void wake_if_sleeping(int t) {
+    if (Sleeping[t].load()) signal_event(WakeUpEvents[t]);
+}
+
 int available_search_threads() { return SearchThreads; }
 
 void fail_helper_starts_from(int first_failing) { FirstFailingHelper = first_failing; }
 
-void set_search_threads(int requested) {
-    int threads = std::max(1, std::min(requested, available_search_threads()));
-    if (threads != Pool.ActiveThreads) {
-        Pool.ActiveThreads = threads;
-        init_eval_tables(threads);
-    }
-}
-
 bool thread_is_sleeping(int t) { return Sleeping[t].load(Relaxed); }
-
-void pass_current_line_request(int t) {
-    Pool.Threads[t].print_current_line_request = false;
-    for (int n = t + 1; n < Pool.ActiveThreads; n++) {
-        Pool.Threads[n].print_current_line_request = true;
-        if (!thread_is_sleeping(n)) return;
-        Pool.Threads[n].print_current_line_request = false;
-    }
-}
-
-void idle_loop(int t, SplitPoint *wait_sp) {
-    SearchThread &th = Pool.Threads[t];
-    th.running.store(true, Release);
-    auto idle_since = std::chrono::steady_clock::now(), last_poll = idle_since;
-    int spins = 0;
-    for (;;) {
-        if (Signals.AllThreadsShouldExit.load(Relaxed)) {
-            if (t != 0) {
-                th.running.store(false, Release);
-                return;
-            }
-        } else if (t != 0) {
-            while (Signals.SearchIdle.load(Relaxed) || t >= Pool.ActiveThreads) {
-                Sleeping[t].store(true, Relaxed);
-                wait_event(WakeUpEvents[t]);
-                Sleeping[t].store(false, Relaxed);
-            }
-        }
-
-        bool worked = false;
-        if (th.work_is_waiting.load(Acquire)) {
-            SplitPoint *sp = th.split_point;
-            th.work_is_waiting = false;
-            if (sp->root)
-                sp_search_root(sp, t);
-            else if (sp->pv_node)
-                sp_search_pv(sp, t);
-            else
-                sp_search(sp, t);
-            th.idle.store(true, Release);
-            worked = true;
-        }
-
-        if (wait_sp && wait_sp->cpus.load(Acquire) == 0) return;
-        if (worked) {
-            spins = 0;
-            continue;
-        }
-
-        // A thread without work has no line to print: the request goes on
-        // to the next thread at once. Thread 0 waiting for its helpers
-        // shows the line to the node it waits at first (its stack stays as
-        // it was meanwhile); at the root that line would be empty. Keeping
-        // the request until it searches again could outlast the search.
-        if (th.print_current_line_request.load(Relaxed)) {
-            if (t == 0 && wait_sp && !wait_sp->root)
-                show_current_line(wait_sp->parent_ply_states, wait_sp->ply, 0);
-            pass_current_line_request(t);
-        }
-
-        // Spin a moment, so that a split finds the thread at once; then
-        // sleep, so that a long wait costs no processor time.
-        if (spins++ == 0) idle_since = std::chrono::steady_clock::now();
-        if (spins % 64 == 0) {
-            if (t == 0 && wait_sp) {
-                auto now = std::chrono::steady_clock::now();
-                if (now - last_poll >= std::chrono::milliseconds(MasterPollMilliseconds)) {
-                    last_poll = now;
-                    poll();
-                }
-            }
-            if (join_split_point(t)) {
-                spins = 0;
-            } else if (std::chrono::steady_clock::now() - idle_since > IdleSpinTime) {
-                sleep_until_work(t, wait_sp);
-                spins = 0;
-            } else {
-                // Let the thread that is searching have the core on a
-                // small machine.
-                std::this_thread::yield();
-            }
-        } else {
-            cpu_relax();
-        }
-    }
-}
-
-bool thread_should_stop(int t, bool walk) {
-    SearchThread &th = Pool.Threads[t];
-    if (!walk) {
-        if (th.stop.load(Acquire)) return true;
-        if (Pool.ActiveThreads <= 2) return false;
-    }
-    for (SplitPoint *sp = th.split_point; sp; sp = sp->parent)
-        if (sp->stop_request.load(Acquire)) {
-            th.stop = true;
-            return true;
-        }
-    return false;
-}
 
 bool thread_is_available(int slave, int master) {
     const SearchThread &th = Pool.Threads[slave];
@@ -449,7 +277,7 @@ bool thread_is_available(int slave, int master) {
     if (owned == 0 || Pool.ActiveThreads == 2) return true;
     // A thread waiting at its own split point helps only the threads
     // working for it, so that it is free again when they are done.
-    return Pool.SplitPoints[slave][owned - 1].slaves[master].load(Relaxed);
+    return Client.works_at_newest(master, slave, owned);
 }
 
 bool idle_thread_exists(int master) {
@@ -458,275 +286,15 @@ bool idle_thread_exists(int master) {
     return false;
 }
 
-namespace {
-
-// A free split point of the master, with the idle threads it can get (up
-// to MaxThreadsPerSplitPoint) started on it, or null. fill writes what
-// the node gives the split point; owned is the master's count before.
-template <typename Fill>
-SplitPoint *open_split_point(int master, int &owned, Fill fill) {
-    SearchThread &mt = Pool.Threads[master];
-    SplitLock.lock();
-    owned = mt.active_split_points.load(Relaxed);
-    if (owned >= MaxActiveSplitPoints || !idle_thread_exists(master)) {
-        SplitLock.unlock();
-        return nullptr;
+void wait_for_workers(int master, SplitPoint *sp) {
+    IdleState st = start_idling(master);
+    for (;;) {
+        // A helper that is a master is still a helper: it leaves when the
+        // pool stops and keeps out of a search it is not in.
+        if (master != 0) {
+            if (helper_leaves(master)) return;
+            sleep_between_searches(master);
+        }
+        if (idle_turn(master, sp, st)) return;
     }
-    SplitPoint *sp = &Pool.SplitPoints[master][owned];
-    mt.active_split_points.store(owned + 1, Relaxed);
-
-    sp->parent = mt.split_point;
-    sp->stop_request = false;
-    sp->master = master;
-    sp->move_selector = nullptr;
-    sp->root = nullptr;
-    fill(*sp);
-    sp->cpus = 1;
-    for (auto &s : sp->slaves) s.store(false, Relaxed);
-    mt.split_point = sp;
-
-    int threads = Pool.ActiveThreads;
-    int cpus = 1;
-    for (int i = 0; i < threads && cpus < Params.MaxThreadsPerSplitPoint; i++)
-        if (thread_is_available(i, master)) {
-            Pool.Threads[i].split_point = sp;
-            sp->slaves[i].store(true, Relaxed);
-            cpus++;
-        }
-    sp->cpus.store(cpus, Relaxed);
-    Stats.splits++;
-    Stats.root_splits += sp->root != nullptr;
-    Stats.most_threads_at_a_split = std::max(Stats.most_threads_at_a_split, cpus);
-    Stats.most_split_points_of_a_thread = std::max(Stats.most_split_points_of_a_thread, owned + 1);
-
-    // Start them. The split point's contents travel with the flag.
-    bool helper[MaxThreads] = {};
-    for (int i = 0; i < threads; i++)
-        if (i == master || sp->slaves[i].load(Relaxed)) {
-            SearchThread &th = Pool.Threads[i];
-            th.stop.store(false, Relaxed);
-            th.idle.store(false, Relaxed);
-            th.work_is_waiting.store(true);
-            helper[i] = i != master;
-        }
-    SplitLock.unlock();
-    for (int i = 0; i < threads; i++)
-        if (helper[i]) wake_if_sleeping(i);
-    return sp;
-}
-
-// The master works at its split point too, and waits until every helper
-// is done; then read takes the results and the master leaves it.
-template <typename Read>
-void run_split_point(int master, SplitPoint *sp, int owned, Read read) {
-    idle_loop(master, sp);
-    SearchThread &mt = Pool.Threads[master];
-    SplitLock.lock();
-    read(*sp);
-    mt.active_split_points.store(owned, Relaxed);
-    mt.stop = false;
-    mt.idle = false;
-    mt.split_point = sp->parent;
-    SplitLock.unlock();
-}
-
-}  // namespace
-
-bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta, Value &best_value,
-           Depth depth, int &move_count, MoveSelector &selector, Bitboard check_candidates,
-           int master, bool pv_node) {
-    int owned;
-    SplitPoint *sp = open_split_point(master, owned, [&](SplitPoint &p) {
-        p.depth = depth;
-        p.ply = ply;
-        p.alpha = pv_node ? alpha : beta - 1;
-        p.beta = beta;
-        p.pv_node = pv_node;
-        p.discovered_check_candidates = check_candidates;
-        p.best_value = best_value;
-        p.move_selector = &selector;
-        p.move_count = move_count;
-        p.position = &pos;
-        p.parent_ply_states = ss;
-    });
-    if (!sp) return false;
-    run_split_point(master, sp, owned, [&](const SplitPoint &p) {
-        if (pv_node) alpha = p.alpha.load(Relaxed);
-        beta = p.beta;
-        best_value = p.best_value.load(Relaxed);
-    });
-    return true;
-}
-
-bool split_root(const Position &pos, PlyState *ss, Value &alpha, Depth depth,
-                Bitboard check_candidates, RootShare &root) {
-    int owned;
-    SplitPoint *sp = open_split_point(0, owned, [&](SplitPoint &p) {
-        p.depth = depth;
-        p.ply = 0;
-        p.alpha = alpha;
-        p.beta = ValueInfinite;
-        p.pv_node = true;
-        p.discovered_check_candidates = check_candidates;
-        p.best_value = alpha;
-        p.root = &root;
-        p.position = &pos;
-        p.parent_ply_states = ss;
-    });
-    if (!sp) return false;
-    run_split_point(0, sp, owned, [&](const SplitPoint &p) { alpha = p.alpha.load(Relaxed); });
-    return true;
-}
-
-void sp_search_root(SplitPoint *sp, int t) {
-    Position pos;
-    PlyState *ss = enter_split_point(sp, t, pos);
-    RootShare &root = *sp->root;
-    while (!thread_should_stop(t, false) && !Signals.AbortSearch.load(Relaxed)) {
-        int index;
-        {
-            std::lock_guard<Lock> guard(sp->lock);
-            index = root.next < root.count ? root.next++ : -1;
-        }
-        if (index < 0) break;
-        root.search_move(sp, pos, ss, index, t);
-    }
-    leave_split_point(sp, t);
-}
-
-void sp_search(SplitPoint *sp, int t) {
-    Position pos;
-    PlyState *ss = enter_split_point(sp, t, pos);
-    PlyState &s = ss[sp->ply];
-    const int ply = sp->ply;
-    const Depth depth = sp->depth;
-    const Value beta = sp->beta;
-    const Bitboard candidates = sp->discovered_check_candidates;
-    const bool use_futility = pruning_allowed(depth, in_check(pos));
-    // Pruning by value as at the node itself: without it a split below
-    // FutilityDepth searches every quiet move the node would have skipped.
-    const bool value_futility = use_futility && Params.SplitPointFutility &&
-                                depth < FutilityDepth && approximate_eval(pos) < beta;
-    Value futility = 0;
-    bool futility_known = false;
-
-    // The node's move loop, shared: moves come from the master's selector
-    // under the lock, results go back under it.
-    while (sp->best_value.load(Relaxed) < beta) {
-        if (thread_should_stop(t, false)) break;
-        int move_count;
-        Move move = next_split_move(sp, move_count);
-        if (move == MoveNone) break;
-
-        MoveFacts f = examine_move(pos, move, false, depth, candidates, false, false);
-        s.current_move = move;
-
-        if (use_futility && quiet_and_plain(move, f)) {
-            if (late_move_prunes(pos, move, s, move_count, depth)) continue;
-            if (losing_quiet_prunes(pos, move, move_count, depth)) continue;
-            if (value_futility) {
-                if (!futility_known) {
-                    futility = futility_value(pos, depth, t);
-                    futility_known = true;
-                }
-                if (futility < beta) {
-                    // best_value only grows: a stale look that finds it
-                    // higher needs no lock.
-                    if (futility > sp->best_value.load(Relaxed)) {
-                        std::lock_guard<Lock> guard(sp->lock);
-                        if (futility > sp->best_value.load(Relaxed))
-                            sp->best_value.store(futility, Relaxed);
-                    }
-                    continue;
-                }
-            }
-        }
-
-        UndoState u;
-        make_move(pos, move, u, candidates);
-        if (f.new_depth >= OnePly) tt_prefetch(pos.key);
-        Depth reduction = late_move_reduction(s, move, f, depth, move_count, false);
-        Value value = search_later_move(pos, ss, ply, beta, f.new_depth, reduction, t);
-        unmake_move(pos, move, u);
-
-        if (thread_should_stop(t, false)) break;
-
-        std::lock_guard<Lock> guard(sp->lock);
-        if (value > sp->best_value.load(Relaxed) && !thread_should_stop(t, false)) {
-            sp->best_value.store(value, Relaxed);
-            if (value >= beta) {
-                sp_update_pv(sp->parent_ply_states, ss, ply);
-                cut_off_split_point(sp, t);
-            }
-        }
-    }
-    leave_split_point(sp, t);
-}
-
-void sp_search_pv(SplitPoint *sp, int t) {
-    Position pos;
-    PlyState *ss = enter_split_point(sp, t, pos);
-    PlyState &s = ss[sp->ply];
-    const int ply = sp->ply;
-    const Depth depth = sp->depth;
-    const Value beta = sp->beta;
-    const Bitboard candidates = sp->discovered_check_candidates;
-
-    // The node's move loop, shared: every move is a later one, searched
-    // with zero windows around the split point's current alpha first.
-    while (sp->alpha.load(Relaxed) < beta) {
-        if (thread_should_stop(t, false)) break;
-        int move_count;
-        Move move = next_split_move(sp, move_count);
-        if (move == MoveNone) break;
-
-        MoveFacts f = examine_move(pos, move, true, depth, candidates, false, false);
-        s.current_move = move;
-
-        UndoState u;
-        make_move(pos, move, u, candidates);
-        if (f.new_depth >= OnePly) tt_prefetch(pos.key);
-        Depth reduction = late_move_reduction(s, move, f, depth, move_count, true);
-        Value value = search_later_pv_move(
-            pos, ss, ply, beta, f.new_depth, reduction, [sp] { return sp->alpha.load(Relaxed); },
-            t);
-        unmake_move(pos, move, u);
-
-        if (thread_should_stop(t, false)) break;
-
-        std::lock_guard<Lock> guard(sp->lock);
-        if (value > sp->best_value.load(Relaxed) && !thread_should_stop(t, false)) {
-            sp->best_value.store(value, Relaxed);
-            if (value > sp->alpha.load(Relaxed)) {
-                sp->alpha.store(value, Relaxed);
-                sp_update_pv(sp->parent_ply_states, ss, ply);
-                if (value == mate_in(ply + 1)) s.mate_killer = move;
-                if (value >= beta) cut_off_split_point(sp, t);
-            }
-            note_score_drop(ply, value);
-        }
-    }
-    leave_split_point(sp, t);
-}
-
-void sp_update_pv(PlyState *parent_ss, PlyState *ss, int ply) {
-    Move *mine = ss[ply].pv, *theirs = parent_ss[ply].pv;
-    const Move *below = ss[ply + 1].pv;
-    mine[ply] = theirs[ply] = ss[ply].current_move;
-    int k = ply + 1;
-    for (; below[k] != MoveNone; k++) mine[k] = theirs[k] = below[k];
-    mine[k] = theirs[k] = MoveNone;
-}
-
-SplitStats split_stats() {
-    std::lock_guard<Lock> guard(SplitLock);
-    SplitStats s = Stats;
-    s.helper_cutoffs = HelperCutoffs.load(Relaxed);
-    return s;
-}
-
-void reset_split_stats() {
-    std::lock_guard<Lock> guard(SplitLock);
-    Stats = SplitStats{};
-    HelperCutoffs = 0;
 }

@@ -1,64 +1,44 @@
-// Search threads: thread 0 runs the driver; threads 1..7 are created at
-// start-up, sleep between searches and, during a search, spin until a
-// node offers them some of its moves as a split point.
+// The thread pool: thread 0 runs the driver; helpers 1..7 are created at
+// start-up, sleep between searches and, during a search, spin, then
+// sleep, until a master hands them work. The pool knows threads, not the
+// search: the work it runs, where an idle thread finds more and what the
+// driver does while it waits come from its client, the split points
+// (search/split_point.h).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
-#include "core/position.h"
-#include "platform/sync.h"
-#include "search/search_state.h"
+constexpr int MaxThreads = 8;
 
-struct MoveSelector;
 struct SplitPoint;
 
-// The root's later moves shared among the threads: each takes the next
-// move number and hands the move to search_move, which records what it
-// found under the split point's lock. There the split point keeps only
-// alpha; best value and move count belong to the nodes below.
-struct RootShare {
-    int next;   // the next move to hand out, under the lock
-    int count;  // moves at the root
-    // Re-searches of a fail-high in progress, under the lock.
-    int fail_highs;
-    void (*search_move)(SplitPoint *sp, Position &pos, PlyState *ss, int index, int thread);
-};
-
-// A node whose remaining moves are shared among several threads. Thread t
-// owns row t of the pool and uses it as a stack (entry active_split_points
-// is the next free one), so split points nest as deep as the search does.
-// The master's selector hands out the moves under the lock; each thread
-// searches them on its own copy of the position and its own PlyState stack
-// (records 0..ply+2 copied from the master's, so the children start with
-// the node's killers). Each thread makes its copies itself when it starts
-// there, from the master's position and stack, which stay as they are
-// while the split point lives. Fields read without the lock are atomic;
-// alpha and best_value only grow, so a stale read merely widens a window.
-struct alignas(64) SplitPoint {
-    // Read at every node below the split point (the stop test walks the
-    // parent chain), so kept apart from what changes under the lock.
-    SplitPoint *parent;  // the split point the master worked for when it split
-    std::atomic<bool> stop_request;
-    int ply;
-    Depth depth;
-    Value beta;
-    bool pv_node;
-    int master;
-    Bitboard discovered_check_candidates;
-    MoveSelector *move_selector;  // null at the root
-    RootShare *root;              // null below the root
-    PlyState *parent_ply_states;  // the master's own stack: the line goes back there
-    const Position *position;     // the master's position at the node
-    // Written whenever a thread joins or leaves: off the line above.
-    alignas(64) std::atomic<bool> slaves[MaxThreads];
-    PlyState ply_states[MaxThreads][PlyStackSize];
-    // Written by every thread working here, under the lock.
-    alignas(64) Lock lock;
-    std::atomic<Value> alpha;  // beta - 1 at a non-PV node
-    std::atomic<Value> best_value;
-    std::atomic<int> move_count;  // moves taken at the node, the master's before the split too
-    std::atomic<int> cpus;        // threads still working here, the master included
+// Two cache lines each: the counters written at every node, apart from
+// the flags other threads read whenever they look for a helper.
+struct alignas(64) SearchThread {
+    // Written by its own thread only; others read it for the totals.
+    std::atomic<uint64_t> nodes;
+    // Own thread only: its node count when the quiescence search it is in
+    // began.
+    uint64_t quiescence_start_nodes;
+    // Own thread only: nodes to go before it next looks at the clock and
+    // the node limit.
+    int64_t nodes_to_clock_check;
+    alignas(64) SplitPoint *split_point;
+    // Read by other threads looking for a helper.
+    std::atomic<int> active_split_points;
+    std::atomic<bool> failing_low_at_root;
+    std::atomic<bool> stop;
+    std::atomic<bool> running;
+    std::atomic<bool> idle;
+    std::atomic<bool> work_is_waiting;
+    // The current-line token of "info currline": thread 0 gets it at the
+    // poll's once-a-second summary, and each thread that holds it prints
+    // its line at its next node and hands it to the next active thread
+    // that is awake (pass_current_line_request), so that the lines come one
+    // thread after another, each once, and no thread prints while another
+    // does. A thread without work passes it on at once.
+    std::atomic<bool> print_current_line_request;
 };
 
 // The search threads and their split points. A thread's row of split
@@ -69,6 +49,11 @@ struct ThreadPool {
     SearchThread Threads[MaxThreads];
     // Read at every node; written only between searches.
     alignas(64) std::atomic<int> ActiveThreads{1};
+    // True between searches: the helpers sleep. Set and cleared by the
+    // search's driver.
+    std::atomic<bool> SearchIdle{true};
+    // stop_threads tells the helpers to leave.
+    std::atomic<bool> AllThreadsShouldExit{false};
     SplitPoint *SplitPoints[MaxThreads] = {};  // MaxActiveSplitPoints each
 };
 extern ThreadPool Pool;
@@ -77,65 +62,61 @@ inline uint64_t thread_nodes(int t) {
     return Pool.Threads[t].nodes.load(std::memory_order_relaxed);
 }
 
-// Starts the helper threads. One that the system will not start (no
-// memory, a process limit) is reported in an "info string" and the
-// search does with those started before it.
-void init_threads();
+// What the pool asks of the work it runs. A thread's work is the split
+// point in its record (SearchThread::split_point), handed over with
+// work_is_waiting; the pool never looks inside it.
+struct PoolClient {
+    // What thread t needs to work, made before it starts (thread 0 first);
+    // false when the memory is not there.
+    bool (*prepare_thread)(int t);
+    // On a helper's own stack, before it first looks for work.
+    void (*helper_starts)(int t);
+    // Thread t works on sp until it is done there.
+    void (*run)(SplitPoint *sp, int t);
+    // An idle thread in a search joins work in progress; true when it did.
+    bool (*join)(int t);
+    // Whether thread t works at the newest of the owned split points of
+    // owner (SearchThread::active_split_points).
+    bool (*works_at_newest)(int t, int owner, int owned);
+    // The threads still working at sp, the master included: a master
+    // waiting there is done when none is left.
+    const std::atomic<int> &(*workers)(const SplitPoint *sp);
+    // Thread 0 waiting at its own split point: what the driver must go on
+    // doing meanwhile, given a turn every millisecond (it counts no nodes
+    // there, so the clock gives the turns).
+    void (*driver_chores)();
+    // An idle thread holding the current-line token (thread 0 waiting at
+    // wait_sp, or any thread without work: wait_sp null).
+    void (*idle_with_token)(int t, const SplitPoint *wait_sp);
+};
+
+// Starts the helper threads for the client. One that the system will not
+// start (no memory, a process limit) is reported in an "info string" and
+// the pool does with those started before it.
+void start_pool(const PoolClient &client);
 // Ends the helper threads; returns once every one has left its idle loop.
 void stop_threads();
+// At a search's start: every helper in the search's count is idle, with
+// no work waiting, and awake.
 void wake_sleeping_threads();
+// Wakes thread t if it is blocked on its event, after the caller gave it
+// a reason to stay awake.
+void wake_if_sleeping(int t);
 // Number of threads that can search (the upper clamp of "Threads"):
-// thread 0 and the helpers that init_threads started.
+// thread 0 and the helpers that start_pool started.
 int available_search_threads();
-// For tests: from the next init_threads on, the start of helper
+// For tests: from the next start_pool on, the start of helper
 // first_failing and of every one after it fails as when the system
 // refuses a thread (0: none fails).
 void fail_helper_starts_from(int first_failing);
-// The number of threads the next searches use, clamped to 1 and the
-// available ones; a change rebuilds the per-thread evaluation tables.
-void set_search_threads(int requested);
-
-// Helpers live here; a master waits here at its own split point
-// (wait_sp) until every thread working there is done.
-void idle_loop(int t, SplitPoint *wait_sp);
-
-// True when thread t must abandon its work; walk also looks at the
-// enclosing split points.
-bool thread_should_stop(int t, bool walk);
-bool thread_is_available(int slave, int master);
-bool idle_thread_exists(int master);
 // True while helper t is blocked on its wake-up event.
 bool thread_is_sleeping(int t);
-// Hands the request to print the current line on from thread t to the
-// next active thread; sleeping threads have no line and pass it on.
-void pass_current_line_request(int t);
+// Whether slave may help master now: it is idle and, when it waits at its
+// own split point, master works there for it (with two threads it always
+// does).
+bool thread_is_available(int slave, int master);
+bool idle_thread_exists(int master);
 
-// Offers the node's remaining moves to idle threads. On success the
-// node's alpha, beta and best value hold the split point's results and
-// the node leaves its move loop.
-bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta, Value &best_value,
-           Depth depth, int &move_count, MoveSelector &selector, Bitboard check_candidates,
-           int master, bool pv_node);
-// The same for the root's moves from index root.next on; alpha is the
-// root's so far. On success alpha holds the best value found.
-bool split_root(const Position &pos, PlyState *ss, Value &alpha, Depth depth,
-                Bitboard check_candidates, RootShare &root);
-void sp_search(SplitPoint *sp, int t);
-void sp_search_root(SplitPoint *sp, int t);
-void sp_search_pv(SplitPoint *sp, int t);
-// Writes the line found at a split point into the thread's copy and the
-// master's stack.
-void sp_update_pv(PlyState *parent_ss, PlyState *ss, int ply);
-
-// What the parallel search did since the last reset, for tests and the
-// benchmark.
-struct SplitStats {
-    uint64_t splits;
-    uint64_t root_splits;     // of them, roots whose later moves were shared
-    uint64_t joins;           // idle threads that joined a split point after it was made
-    uint64_t helper_cutoffs;  // cut-offs at a split point found by a thread other than its master
-    int most_threads_at_a_split;
-    int most_split_points_of_a_thread;
-};
-SplitStats split_stats();
-void reset_split_stats();
+// A master at its own split point: it works there too, and helps the
+// threads working for it, until none is left (PoolClient::workers).
+void wait_for_workers(int master, SplitPoint *sp);

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 
 #include "core/queries.h"
 #include "eval/evaluate.h"
 #include "movegen/history.h"
 #include "movegen/move_selector.h"
 #include "search/qsearch.h"
-#include "search/thread.h"
+#include "search/split_point.h"
 #include "search/tt.h"
 
 namespace {
@@ -65,7 +66,7 @@ void record_cutoff(const Position &pos, PlyState *ss, int ply, Move m, const Mov
 bool may_split(int thread, Depth depth) {
     return depth >= Params.MinimumSplitDepth && Signals.Iteration.load(Relaxed) <= 99 &&
            idle_thread_exists(thread) && !Signals.AbortSearch.load(Relaxed) &&
-           !thread_should_stop(thread, false);
+           !thread_stopped(thread);
 }
 
 // Four plies, and with NullReductionDivisor a ply more for every that
@@ -81,6 +82,188 @@ Value static_eval(const Position &pos, int thread) {
 }
 
 int TableScale = -1;
+
+// What every move of a node is searched with, by the node's own loop or by
+// a thread at the node's split point (on its own position and stack).
+struct MoveLoop {
+    Position &pos;
+    PlyState *ss;
+    int ply;
+    Depth depth;
+    Value beta;
+    Bitboard candidates;
+    int thread;
+    ExtensionCues cues;
+    // Move-count and futility pruning of quiet moves (non-PV nodes), and
+    // futility by the node's value, with the value once it is known.
+    bool prune_quiets = false;
+    bool value_futility = false;
+    bool futility_known = false;
+    Value futility = 0;
+};
+
+// Quiet-move pruning at a non-PV node: at shallow depths out of check,
+// and by value below FutilityDepth when the node's approximate score is
+// below beta; at a split point by value only with SplitPointFutility
+// (without it a split below FutilityDepth searches every quiet move the
+// node would have skipped).
+void allow_quiet_pruning(MoveLoop &node, bool check, Value approx, bool at_split_point) {
+    node.prune_quiets = pruning_allowed(node.depth, check);
+    node.value_futility = node.prune_quiets && (!at_split_point || Params.SplitPointFutility) &&
+                          node.depth < FutilityDepth && approx < node.beta;
+}
+
+enum class MoveStep { Pruned, Searched, LeaveLoop };
+
+// One move of any of the four move loops: examine, prune, make, search,
+// unmake, record. Results keeps the node's results: the node's own
+// values (NodeResults) or the split point's, under its lock
+// (SplitPointResults). A new pruning or reduction rule goes here.
+template <NodeKind Kind, typename Results>
+inline MoveStep search_move(MoveLoop &node, Move move, int move_count, Results &results) {
+    Position &pos = node.pos;
+    PlyState &s = node.ss[node.ply];
+    MoveFacts f = examine_move(pos, move, Kind, node.depth, node.candidates, node.cues);
+    s.current_move = move;
+
+    // Move-count and futility pruning of quiet moves.
+    if constexpr (Kind == NodeKind::NonPv) {
+        if (node.prune_quiets && quiet_and_plain(move, f)) {
+            if (late_move_prunes(pos, move, s, move_count, node.depth)) return MoveStep::Pruned;
+            if (losing_quiet_prunes(pos, move, move_count, node.depth)) return MoveStep::Pruned;
+            if (node.value_futility) {
+                if (!node.futility_known) {
+                    node.futility = futility_value(pos, node.depth, node.thread);
+                    node.futility_known = true;
+                }
+                if (node.futility < node.beta) {
+                    results.raise_best_value(node.futility);
+                    return MoveStep::Pruned;
+                }
+            }
+        }
+    }
+
+    // The first move of a PV node with the open window, the others reduced
+    // when late and quiet, with zero windows first.
+    UndoState u;
+    make_move(pos, move, u, node.candidates);
+    if (f.new_depth >= OnePly) tt_prefetch(pos.key);
+    Value value;
+    if (Kind == NodeKind::Pv && results.first_move(move_count)) {
+        value = -search_pv(pos, node.ss, -node.beta, -results.alpha(), f.new_depth, node.ply + 1,
+                           node.thread);
+    } else {
+        Depth reduction = late_move_reduction(s, move, f, node.depth, move_count, Kind);
+        if constexpr (Kind == NodeKind::Pv)
+            value = search_later_pv_move(
+                pos, node.ss, node.ply, node.beta, f.new_depth, reduction,
+                [&results] { return results.alpha(); }, node.thread);
+        else
+            value = search_later_move(pos, node.ss, node.ply, node.beta, f.new_depth, reduction,
+                                      node.thread);
+    }
+    unmake_move(pos, move, u);
+
+    return results.record(node, move, value) ? MoveStep::Searched : MoveStep::LeaveLoop;
+}
+
+// The results of a node searched by its own loop, in the node's variables.
+template <NodeKind Kind>
+struct NodeResults {
+    Value &alpha_;  // beta - 1 at a non-PV node, never raised
+    Value &best_value;
+
+    bool first_move(int move_count) const { return move_count == 1; }
+    Value alpha() const { return alpha_; }
+    void raise_best_value(Value v) { best_value = std::max(best_value, v); }
+    bool record(MoveLoop &node, Move move, Value value) {
+        if (value <= best_value) return true;
+        best_value = value;
+        PlyState &s = node.ss[node.ply];
+        if constexpr (Kind == NodeKind::Pv) {
+            if (value > alpha_) {
+                alpha_ = value;
+                update_pv(node.ss, node.ply);
+                if (value == mate_in(node.ply + 1)) s.mate_killer = move;
+            }
+            note_score_drop(node.ply, value);
+        } else {
+            if (value >= node.beta) update_pv(node.ss, node.ply);
+            if (value == mate_in(node.ply + 1)) s.mate_killer = move;
+        }
+        return true;
+    }
+};
+
+// The results of a node at its split point: kept by the split point,
+// written under its lock. A thread whose work was stopped leaves without
+// writing; one that finds a cut-off stops the others.
+template <NodeKind Kind>
+struct SplitPointResults {
+    SplitPoint *sp;
+
+    // Every move at a split point is a later one.
+    bool first_move(int) const { return false; }
+    Value alpha() const { return sp->alpha.load(Relaxed); }
+    // best_value only grows: a stale look that finds it higher needs no
+    // lock.
+    void raise_best_value(Value v) {
+        if (v > sp->best_value.load(Relaxed)) {
+            std::lock_guard<Lock> guard(sp->lock);
+            if (v > sp->best_value.load(Relaxed)) sp->best_value.store(v, Relaxed);
+        }
+    }
+    bool record(MoveLoop &node, Move move, Value value) {
+        const int t = node.thread, ply = node.ply;
+        if (thread_stopped(t)) return false;
+        std::lock_guard<Lock> guard(sp->lock);
+        if (value <= sp->best_value.load(Relaxed) || thread_stopped(t)) return true;
+        sp->best_value.store(value, Relaxed);
+        if constexpr (Kind == NodeKind::Pv) {
+            if (value > sp->alpha.load(Relaxed)) {
+                sp->alpha.store(value, Relaxed);
+                sp_update_pv(sp->parent_ply_states, node.ss, ply);
+                if (value == mate_in(ply + 1)) node.ss[ply].mate_killer = move;
+                if (value >= node.beta) cut_off_split_point(sp, t);
+            }
+            note_score_drop(ply, value);
+        } else {
+            if (value >= node.beta) {
+                sp_update_pv(sp->parent_ply_states, node.ss, ply);
+                cut_off_split_point(sp, t);
+            }
+        }
+        return true;
+    }
+    // Whether moves are still worth searching here.
+    bool window_open(Value beta) const {
+        return (Kind == NodeKind::Pv ? sp->alpha : sp->best_value).load(Relaxed) < beta;
+    }
+};
+
+// The node's move loop, shared: moves come from the master's selector
+// under the lock, results go back under it. Every move at a PV split
+// point is a later one, searched with zero windows around the split
+// point's current alpha first.
+template <NodeKind Kind>
+void search_split_point(SplitPoint *sp, int t) {
+    Position pos;
+    PlyState *ss = enter_split_point(sp, t, pos);
+    MoveLoop node{
+        pos, ss, sp->ply, sp->depth, sp->beta, sp->discovered_check_candidates, t, ExtensionCues{}};
+    if (Kind == NodeKind::NonPv)
+        allow_quiet_pruning(node, in_check(pos), approximate_eval(pos), true);
+    SplitPointResults<Kind> results{sp};
+    while (results.window_open(node.beta)) {
+        if (thread_stopped(t)) break;
+        int move_count;
+        Move move = next_split_move(sp, move_count);
+        if (move == MoveNone) break;
+        if (search_move<Kind>(node, move, move_count, results) == MoveStep::LeaveLoop) break;
+    }
+    leave_split_point(sp, t);
+}
 
 }  // namespace
 
@@ -105,16 +288,6 @@ Value futility_value(const Position &pos, Depth depth, int thread) {
     return static_eval(pos, thread) + (depth < LmrDepth
                                            ? Params.FutilityMargin1
                                            : Params.FutilityMargin2 + 32 * (depth - LmrDepth));
-}
-
-bool node_must_stop(int thread) {
-    return Signals.AbortSearch.load(Relaxed) || Pool.Threads[thread].stop.load(Relaxed) ||
-           (Pool.ActiveThreads > 2 && thread_should_stop(thread, true));
-}
-
-bool thread_must_leave_loop(int thread) {
-    return Pool.Threads[thread].stop.load(Relaxed) ||
-           (Pool.ActiveThreads > 2 && thread_should_stop(thread, true));
 }
 
 Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth, int ply,
@@ -149,9 +322,13 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
     bool check = in_check(pos);
     bool mate_threat =
         Params.MateThreatExtension[1] > 0 && has_mate_threat(pos, opposite(pos.side_to_move));
+    ExtensionCues cues;
+    cues.mate_threat = mate_threat;
     Value best_value = -ValueInfinite;
     int move_count = 0;
     Move searched[MaxMoves];
+    MoveLoop node{pos, ss, ply, depth, beta, candidates, thread, cues};
+    NodeResults<NodeKind::Pv> results{alpha, best_value};
 
     // The move loop: the first move with the open window, the others with
     // zero windows first; the remaining moves may go to a split point.
@@ -160,37 +337,13 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
         Move move = mp.next_move();
         if (move == MoveNone) break;
 
-        bool single_reply = check && mp.move_count == 1;
-        MoveFacts f = examine_move(pos, move, true, depth, candidates, single_reply, mate_threat);
+        node.cues.single_reply = check && mp.move_count == 1;
         searched[move_count++] = move;
-        s.current_move = move;
-
-        UndoState u;
-        make_move(pos, move, u, candidates);
-        if (f.new_depth >= OnePly) tt_prefetch(pos.key);
-        Value value;
-        if (move_count == 1) {
-            value = -search_pv(pos, ss, -beta, -alpha, f.new_depth, ply + 1, thread);
-        } else {
-            Depth reduction = late_move_reduction(s, move, f, depth, move_count, true);
-            value = search_later_pv_move(
-                pos, ss, ply, beta, f.new_depth, reduction, [alpha] { return alpha; }, thread);
-        }
-        unmake_move(pos, move, u);
-
-        if (value > best_value) {
-            best_value = value;
-            if (value > alpha) {
-                alpha = value;
-                update_pv(ss, ply);
-                if (value == mate_in(ply + 1)) s.mate_killer = move;
-            }
-            note_score_drop(ply, value);
-        }
+        search_move<NodeKind::Pv>(node, move, move_count, results);
 
         if (Pool.ActiveThreads > 1 && best_value < beta && may_split(thread, depth) &&
             split(pos, ss, ply, alpha, beta, best_value, depth, move_count, mp, candidates, thread,
-                  true))
+                  NodeKind::Pv))
             break;
     }
 
@@ -210,7 +363,7 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
     return best_value;
 }
 
-Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool allow_null,
+Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, NullMove null_move,
              int thread) {
     // Node entry: stopped, out of depth, drawn or at the ply limit.
     if (node_must_stop(thread)) return 0;
@@ -253,22 +406,22 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
     // else razoring.
     Value approx = approximate_eval(pos);
     bool mate_threat = false;
-    if (!check && allow_null && pos.non_pawn_material[pos.side_to_move] != 0 &&
+    if (!check && null_move == NullMove::Allowed && pos.non_pawn_material[pos.side_to_move] != 0 &&
         (Params.NullMoveNeedsEval ? static_eval(pos, thread) >= beta
                                   : approx >= beta - NullMoveMargin)) {
         s.current_move = MoveNull;
         UndoState u;
         make_null_move(pos, u);
         tt_prefetch(pos.key);
-        Value null_value =
-            -search(pos, ss, 1 - beta, depth - null_move_reduction(depth), ply + 1, false, thread);
+        Value null_value = -search(pos, ss, 1 - beta, depth - null_move_reduction(depth), ply + 1,
+                                   NullMove::Barred, thread);
         unmake_null_move(pos, u);
 
         if (null_value >= beta) {
             if (depth < NullVerificationDepth) return beta;
             // Guard against zugzwang: the same node without null move.
-            if (search(pos, ss, beta, depth - NullVerificationReduction, ply, false, thread) >=
-                beta)
+            if (search(pos, ss, beta, depth - NullVerificationReduction, ply, NullMove::Barred,
+                       thread) >= beta)
                 return beta;
         } else {
             // Passing lost at once to a mate: something is badly wrong here.
@@ -290,10 +443,13 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
     MoveSelector mp(pos, false, tt_move, s.mate_killer, s.killer1, s.killer2, depth);
     set_counter(mp, pos, ss, ply);
     Bitboard candidates = mp.check_candidates;
-    bool use_futility = pruning_allowed(depth, check);
+    ExtensionCues cues;
+    cues.mate_threat = mate_threat;
+    MoveLoop node{pos, ss, ply, depth, beta, candidates, thread, cues};
+    allow_quiet_pruning(node, check, approx, false);
     Value best_value = -ValueInfinite;
-    Value futility = 0;
-    bool futility_known = false;
+    Value alpha = beta - 1;
+    NodeResults<NodeKind::NonPv> results{alpha, best_value};
     int move_count = 0;
     Move searched[MaxMoves];
 
@@ -304,44 +460,16 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
         Move move = mp.next_move();
         if (move == MoveNone) break;
 
-        bool single_reply = check && mp.move_count == 1;
-        MoveFacts f = examine_move(pos, move, false, depth, candidates, single_reply, mate_threat);
+        node.cues.single_reply = check && mp.move_count == 1;
         searched[move_count++] = move;
-        s.current_move = move;
-
-        // Move-count and futility pruning of quiet moves.
-        if (use_futility && quiet_and_plain(move, f)) {
-            if (late_move_prunes(pos, move, s, move_count, depth)) continue;
-            if (losing_quiet_prunes(pos, move, move_count, depth)) continue;
-            if (depth < FutilityDepth && approx < beta) {
-                if (!futility_known) {
-                    futility = futility_value(pos, depth, thread);
-                    futility_known = true;
-                }
-                if (futility < beta) {
-                    best_value = std::max(best_value, futility);
-                    continue;
-                }
-            }
-        }
-
-        UndoState u;
-        make_move(pos, move, u, candidates);
-        if (f.new_depth >= OnePly) tt_prefetch(pos.key);
-        Depth reduction = late_move_reduction(s, move, f, depth, move_count, false);
-        Value value = search_later_move(pos, ss, ply, beta, f.new_depth, reduction, thread);
-        unmake_move(pos, move, u);
-
-        if (value > best_value) {
-            best_value = value;
-            if (value >= beta) update_pv(ss, ply);
-            if (value == mate_in(ply + 1)) s.mate_killer = move;
-        }
+        if (search_move<NodeKind::NonPv>(node, move, move_count, results) == MoveStep::Pruned)
+            continue;
 
         if (Pool.ActiveThreads >= 2) {
             if (best_value >= beta) break;
-            if (may_split(thread, depth) && split(pos, ss, ply, beta, beta, best_value, depth,
-                                                  move_count, mp, candidates, thread, false))
+            if (may_split(thread, depth) &&
+                split(pos, ss, ply, beta, beta, best_value, depth, move_count, mp, candidates,
+                      thread, NodeKind::NonPv))
                 break;
         }
     }
@@ -359,3 +487,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool
     tt_store(pos.key, m, value_to_tt(best_value, ply), depth, ValueTypeLower);
     return best_value;
 }
+
+void sp_search(SplitPoint *sp, int thread) { search_split_point<NodeKind::NonPv>(sp, thread); }
+
+void sp_search_pv(SplitPoint *sp, int thread) { search_split_point<NodeKind::Pv>(sp, thread); }

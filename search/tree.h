@@ -1,5 +1,5 @@
-// The node procedures of the tree search, and what their move loops (two
-// node kinds here, two split-point kinds in search/thread.cpp) share.
+// The node procedures of the tree search and the move loops of their split
+// points, and the move rules that all four loops share.
 // Depths are in half-plies, values from the side to move's point of view,
 // all fail-soft.
 #pragma once
@@ -10,21 +10,31 @@
 #include "core/queries.h"
 #include "movegen/history.h"
 #include "search/extensions.h"
+#include "search/node_entry.h"
 #include "search/search_state.h"
-#include "search/thread.h"
+#include "search/split_point.h"
 
 // Open-window search of a node on the principal variation.
 Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth, int ply,
                 int thread);
+// Whether a node may try the null move: not right after one, nor in the
+// search that verifies one.
+enum class NullMove { Allowed, Barred };
 // Null-window search with the window (beta - 1, beta).
-Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, bool allow_null,
+Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, NullMove null_move,
              int thread);
 
-// Node-entry test: the whole search or this thread's work was stopped.
-bool node_must_stop(int thread);
-// The move-loop test: this thread's work (or an enclosing split point's)
-// was stopped.
-bool thread_must_leave_loop(int thread);
+// The remaining moves of a non-PV or PV node at its split point, as a
+// thread that works there searches them.
+void sp_search(SplitPoint *sp, int thread);
+void sp_search_pv(SplitPoint *sp, int thread);
+// A node's split (search/split_point.h) with its kind's loop.
+inline bool split(const Position &pos, PlyState *ss, int ply, Value &alpha, Value &beta,
+                  Value &best_value, Depth depth, int &move_count, MoveSelector &selector,
+                  Bitboard check_candidates, int master, NodeKind kind) {
+    return split(pos, ss, ply, alpha, beta, best_value, depth, move_count, selector,
+                 check_candidates, master, kind, kind == NodeKind::Pv ? sp_search_pv : sp_search);
+}
 
 // Late-move reduction starts at this remaining depth.
 constexpr Depth LmrDepth = 4;
@@ -36,6 +46,14 @@ constexpr Depth FutilityDepth = 12;
 // depth left: quiet moves are pruned while it stays below beta.
 Value futility_value(const Position &pos, Depth depth, int thread);
 
+// What a node tells about a move's extension beyond the move itself: it
+// is the only reply to a check, or the null move showed a mate threat.
+// A split point's moves have neither.
+struct ExtensionCues {
+    bool single_reply = false;
+    bool mate_threat = false;
+};
+
 // What a move loop knows about a move before it makes it.
 struct MoveFacts {
     Piece mover;
@@ -44,15 +62,16 @@ struct MoveFacts {
     Depth extension;
     Depth new_depth;
 };
-inline MoveFacts examine_move(const Position &pos, Move m, bool pv_node, Depth depth,
-                              Bitboard check_candidates, bool single_reply, bool mate_threat) {
+inline MoveFacts examine_move(const Position &pos, Move m, NodeKind kind, Depth depth,
+                              Bitboard check_candidates, ExtensionCues cues) {
     // Whether the move checks matters here only for the extension.
-    bool gives = Params.CheckExtension[pv_node] != 0 && gives_check(pos, m, check_candidates);
+    const bool pv = is_pv(kind);
+    bool gives = Params.CheckExtension[pv] != 0 && gives_check(pos, m, check_candidates);
     MoveFacts f;
     f.mover = pos.board[move_from(m)];
     f.capture = capture_or_en_passant(pos, m);
     f.passed = passed_pawn_move(pos, m);
-    f.extension = extension(pos, m, pv_node, gives, single_reply, mate_threat);
+    f.extension = extension(pos, m, pv, gives, cues.single_reply, cues.mate_threat);
     f.new_depth = depth - OnePly + f.extension;
     return f;
 }
@@ -60,10 +79,10 @@ inline MoveFacts examine_move(const Position &pos, Move m, bool pv_node, Depth d
 // Quiet, unremarkable moves late in the list are searched with less
 // depth first.
 inline bool may_reduce(const PlyState &s, Move m, const MoveFacts &f, Depth depth, int move_count,
-                       bool pv_node) {
-    return depth >= LmrDepth && move_count >= Params.FullDepthMoves[pv_node] && f.extension == 0 &&
-           !f.capture && move_promotion(m) == NoPieceType && !f.passed && !is_castle(m) &&
-           m != s.killer1 && m != s.killer2;
+                       NodeKind kind) {
+    return depth >= LmrDepth && move_count >= Params.FullDepthMoves[is_pv(kind)] &&
+           f.extension == 0 && !f.capture && move_promotion(m) == NoPieceType && !f.passed &&
+           !is_castle(m) && m != s.killer1 && m != s.killer2;
 }
 
 // The reductions by node kind, remaining depth and move number, in
@@ -77,10 +96,11 @@ void init_reductions(int scale);
 // a nonzero ReductionScale more with depth and move number, never below
 // one ply of depth left.
 inline Depth late_move_reduction(const PlyState &s, Move m, const MoveFacts &f, Depth depth,
-                                 int move_count, bool pv_node) {
-    if (!may_reduce(s, m, f, depth, move_count, pv_node)) return 0;
-    Depth r = ReductionTable[pv_node][std::min(depth, ReductionDepths - 1)]
+                                 int move_count, NodeKind kind) {
+    if (!may_reduce(s, m, f, depth, move_count, kind)) return 0;
+    Depth r = ReductionTable[is_pv(kind)][std::min(depth, ReductionDepths - 1)]
                             [std::min(move_count, ReductionMoves - 1)];
+    if (Params.HistoryReductions && r != 0) r += history_reduction(f.mover, move_to(m));
     return std::max<Depth>(OnePly, std::min<Depth>(r, f.new_depth - OnePly));
 }
 // Quiet moves a non-PV node may skip: no extension, capture, passed pawn
@@ -116,11 +136,12 @@ inline Value search_later_move(Position &pos, PlyState *ss, int ply, Value beta,
     Value value = beta;
     if (reduction != 0) {
         s.reduction = reduction;
-        value = -search(pos, ss, 1 - beta, new_depth - reduction, ply + 1, true, thread);
+        value =
+            -search(pos, ss, 1 - beta, new_depth - reduction, ply + 1, NullMove::Allowed, thread);
     }
     if (value >= beta) {
         s.reduction = 0;
-        value = -search(pos, ss, 1 - beta, new_depth, ply + 1, true, thread);
+        value = -search(pos, ss, 1 - beta, new_depth, ply + 1, NullMove::Allowed, thread);
     }
     return value;
 }
@@ -158,12 +179,12 @@ Value search_later_pv_move(Position &pos, PlyState *ss, int ply, Value beta, Dep
     Value value = alpha + 1;
     if (reduction != 0) {
         s.reduction = reduction;
-        value = -search(pos, ss, -alpha, new_depth - reduction, ply + 1, true, thread);
+        value = -search(pos, ss, -alpha, new_depth - reduction, ply + 1, NullMove::Allowed, thread);
     }
     if (value > alpha) {
         s.reduction = 0;
         alpha = alpha_now();
-        value = -search(pos, ss, -alpha, new_depth, ply + 1, true, thread);
+        value = -search(pos, ss, -alpha, new_depth, ply + 1, NullMove::Allowed, thread);
         alpha = alpha_now();
         if (value > alpha && value < beta) {
             set_failing_low_at_root(thread, ply, true);

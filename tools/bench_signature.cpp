@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "search/split_point.h"
 #include "search/thread.h"
 #include "uci/bench.h"
 #include "uci/uci.h"

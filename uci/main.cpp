@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "search/split_point.h"
 #include "search/thread.h"
 #include "uci/bench.h"
 #include "uci/commands.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/notation.h"
+#include "search/split_point.h"
 #include "search/thread.h"
 #include "search/tt.h"
 #include "uci/book.h"

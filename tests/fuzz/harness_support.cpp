@@ -10,6 +10,7 @@
 #include "eval/evaluate.h"
 #include "fuzz/harnesses.h"
 #include "platform/console.h"
+#include "search/split_point.h"
 #include "search/thread.h"
 #include "search/tt.h"
 #include "uci/book.h"

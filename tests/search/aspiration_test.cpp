@@ -1,11 +1,11 @@
 // The aspiration loop against a fake fail-soft search whose true value is
 // known: whatever the last score and the window, it ends with the true
 // value, opening the window on the side that failed, in a few searches.
+#include "search/aspiration.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "search/aspiration.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "eval/material.h"
 #include "movegen/move_selector.h"
 #include "movegen/movegen.h"
+#include "search/current_line.h"
 #include "search/search.h"
 #include "search/search_state.h"
 #include "search/thread.h"
@@ -136,7 +137,7 @@ protected:
         Signals.Iteration = 5;
         Signals.RootMoveNumber = 2;
         for (SearchThread &th : Pool.Threads) th.stop = false;
-        Signals.SearchIdle = false;
+        Pool.SearchIdle = false;
         wake_sleeping_threads();
     }
 };
@@ -237,8 +238,8 @@ TEST_F(ParallelSearch, AMasterWithEightSplitPointsDoesNotSplit) {
     Value alpha = 0, beta = 0, best = -ValueInfinite;
     int move_count = 1;
     Pool.Threads[0].active_split_points = MaxActiveSplitPoints;
-    EXPECT_FALSE(
-        split(pos, ss, 2, alpha, beta, best, 12, move_count, mp, mp.check_candidates, 0, false));
+    EXPECT_FALSE(split(pos, ss, 2, alpha, beta, best, 12, move_count, mp, mp.check_candidates, 0,
+                       NodeKind::NonPv));
     EXPECT_EQ(split_stats().splits, 0u);
     EXPECT_EQ(best, -ValueInfinite);
     Pool.Threads[0].active_split_points = 0;
@@ -290,7 +291,7 @@ TEST_F(ParallelSearch, SplitPointResultsGoBackToTheMaster) {
             Value best = -ValueInfinite;
             int move_count = 0;
             ASSERT_TRUE(split(pos, ss, ply, alpha, beta, best, depth, move_count, mp,
-                              mp.check_candidates, 0, pv));
+                              mp.check_candidates, 0, pv ? NodeKind::Pv : NodeKind::NonPv));
             if (!pv) {
                 EXPECT_GE(best, beta);
             } else {
@@ -305,7 +306,7 @@ TEST_F(ParallelSearch, SplitPointResultsGoBackToTheMaster) {
             for (int t = 0; t < MaxThreads; t++) EXPECT_FALSE(Pool.SplitPoints[0][0].slaves[t]);
         }
     }
-    Signals.SearchIdle = true;
+    Pool.SearchIdle = true;
     ASSERT_TRUE(helpers_fall_asleep());
     Pool.ActiveThreads = saved_threads;
     init_eval_tables(saved_threads);
@@ -344,13 +345,13 @@ TEST_F(ParallelSearch, IdleHelpersSleepDuringASearchAndSplitsWakeThem) {
         Value best = -ValueInfinite;
         int move_count = 0;
         ASSERT_TRUE(split(pos, ss, ply, alpha, beta, best, 10, move_count, mp, mp.check_candidates,
-                          0, false));
+                          0, NodeKind::NonPv));
         EXPECT_EQ(split_stats().most_threads_at_a_split, threads);
         EXPECT_GT(best, -ValueInfinite);
         EXPECT_EQ(Pool.SplitPoints[0][0].cpus.load(), 0);
         EXPECT_EQ(Pool.Threads[0].split_point, nullptr);
     }
-    Signals.SearchIdle = true;
+    Pool.SearchIdle = true;
     ASSERT_TRUE(helpers_fall_asleep());
     Pool.ActiveThreads = saved_threads;
     init_eval_tables(saved_threads);

@@ -1,6 +1,7 @@
 // The per-ply records of the line being searched: killers and node entry.
 #include <gtest/gtest.h>
 
+#include "search/node_entry.h"
 #include "search/search_state.h"
 #include "search/thread.h"
 #include "search_test_support.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "movegen/movegen.h"
+#include "search/split_point.h"
 #include "search/thread.h"
 #include "search_test_support.h"
 

@@ -20,7 +20,8 @@ protected:
     }
     Depth reduction(Depth depth, int move_count, bool pv, Depth extension = 0) const {
         MoveFacts f{WhiteKnight, false, false, extension, depth - OnePly + extension};
-        return late_move_reduction(node, quiet, f, depth, move_count, pv);
+        return late_move_reduction(node, quiet, f, depth, move_count,
+                                   pv ? NodeKind::Pv : NodeKind::NonPv);
     }
     Position pos;
     Move quiet = MoveNone;

@@ -10,6 +10,7 @@
 #include "eval/eval_params.h"
 #include "movegen/history.h"
 #include "search/search.h"
+#include "search/split_point.h"
 #include "search/thread.h"
 #include "search/tt.h"
 

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "platform/clock.h"
+#include "search/node_entry.h"
 #include "search/search_state.h"
 #include "search/thread.h"
 

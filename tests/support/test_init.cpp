@@ -10,6 +10,7 @@
 #include "eval/material.h"
 #endif
 #if VORPELT_TEST_LAYER >= 4
+#include "search/split_point.h"
 #include "search/thread.h"
 #include "search/tt.h"
 #endif
