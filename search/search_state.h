@@ -82,9 +82,9 @@ struct SearchParameters {
     bool HistoryReductions = false;
     // The quiescence search takes cut-offs from the transposition table
     // and stores what it finds where the table knows nothing better.
-    bool QuiescenceHash = false;
+    bool QuiescenceHash = true;
     // Quiet moves that refuted the last move are tried after the killers.
-    bool CounterMoves = false;
+    bool CounterMoves = true;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

@@ -100,10 +100,10 @@ constexpr OptionRow Rows[] = {
     check("History Reductions", false, false, field(&SP::HistoryReductions)),
     // On, the quiescence search reads the transposition table (and fills
     // entries the main search has not).
-    check("Quiescence Search Hash", false, false, field(&SP::QuiescenceHash)),
+    check("Quiescence Search Hash", true, false, field(&SP::QuiescenceHash)),
     // On, the quiet move that last refuted the opponent's move is tried
     // right after the killers.
-    check("Counter Move Ordering", false, false, field(&SP::CounterMoves)),
+    check("Counter Move Ordering", true, false, field(&SP::CounterMoves)),
     // New rows go here, after the last one.
 };
 
