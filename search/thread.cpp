@@ -97,7 +97,10 @@ struct IdleState {
 // sleep. wait_sp is the split point of a master waiting there (null for
 // a helper); true when that master is done there. Thread 0 waiting there
 // is the driver, which gets a turn for its chores every millisecond.
-bool idle_turn(int t, SplitPoint *wait_sp, IdleState &st) {
+// Inlined before the profile-guided build reads its profile: the
+// one-thread workload runs neither caller, and gcc warns ("missing
+// counts for called function") on the call between the two.
+[[gnu::always_inline]] inline bool idle_turn(int t, SplitPoint *wait_sp, IdleState &st) {
     SearchThread &th = Pool.Threads[t];
     bool worked = false;
     if (th.work_is_waiting.load(Acquire)) {
