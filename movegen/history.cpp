@@ -2,6 +2,8 @@
 
 HistoryTable History;
 std::atomic<Move> CounterMoves[16][64];
+std::atomic<int> GravityHistory[16][64];
+ContinuationTable ContinuationHistory[16][64];
 
 namespace {
 constexpr std::memory_order Relaxed = std::memory_order_relaxed;
@@ -14,6 +16,15 @@ void clear_history() {
             History.successes[p][s].store(0, Relaxed);
             History.failures[p][s].store(0, Relaxed);
             CounterMoves[p][s].store(MoveNone, Relaxed);
+        }
+}
+
+void clear_game_history() {
+    for (int p = 0; p < 16; p++)
+        for (int s = 0; s < 64; s++) {
+            GravityHistory[p][s].store(0, Relaxed);
+            for (auto &row : ContinuationHistory[p][s].scores)
+                for (auto &e : row) e.store(0, Relaxed);
         }
 }
 

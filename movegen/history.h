@@ -4,7 +4,9 @@
 // update may lose that update, which only costs ordering quality.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 #include "core/types.h"
 
@@ -35,6 +37,39 @@ inline int history_score(Piece p, Square to) {
 void history_success(Piece p, Square to, Depth d);
 void history_failure(Piece p, Square to);
 bool history_allows_pruning(Depth d, Piece p, Square to);
+
+// Scores that drift toward a bound of +-GravityLimit: a cut-off pulls
+// its move's score up, each quiet move tried before it pulls its own
+// down, by less the nearer the score is to the bound. A move that used
+// to work but fails now loses its place quickly.
+constexpr int GravityLimit = 16384;
+// By the mover and destination of the move.
+extern std::atomic<int> GravityHistory[16][64];
+// The same for a move following a given earlier move (one or two plies
+// before): ContinuationHistory[earlier mover][earlier destination].
+struct ContinuationTable {
+    std::atomic<int16_t> scores[16][64];
+};
+extern ContinuationTable ContinuationHistory[16][64];
+
+// They learn over a game: cleared for a new game, not for each search.
+void clear_game_history();
+
+// The pull of a cut-off found with this much depth.
+inline int gravity_bonus(Depth d) {
+    int plies = d / OnePly;
+    return std::min(24 * plies * plies + 32 * plies, 2000);
+}
+// Moves e toward the bound on bonus's side; |bonus| <= GravityLimit.
+template <typename T>
+inline void gravity_update(std::atomic<T> &e, int bonus) {
+    int v = e.load(std::memory_order_relaxed);
+    int pull = bonus < 0 ? -bonus : bonus;
+    e.store(T(v + bonus - v * pull / GravityLimit), std::memory_order_relaxed);
+}
+inline int gravity_score(Piece p, Square to) {
+    return GravityHistory[p][to].load(std::memory_order_relaxed);
+}
 
 // A ply more reduction (in half-plies) for a quiet move that has mostly
 // failed, a ply less for one that often cut off, nothing without a clear

@@ -190,6 +190,13 @@ Move MoveSelector::pick_from_phase() {
     }
 }
 
+int MoveSelector::quiet_score(Piece p, Square to) const {
+    int s = gravity ? gravity_score(p, to) : history_score(p, to);
+    for (const ContinuationTable *c : continuation)
+        if (c) s += c->scores[p][to].load(std::memory_order_relaxed);
+    return s;
+}
+
 void MoveSelector::score_captures() {
     for (int i = 0; i < move_count; i++) {
         Move m = moves[i].move;
@@ -214,7 +221,7 @@ void MoveSelector::score_non_captures() {
         else if (m == counter)
             moves[i].score = CounterScore;
         else
-            moves[i].score = history_score(position.board[move_from(m)], move_to(m));
+            moves[i].score = quiet_score(position.board[move_from(m)], move_to(m));
     }
 }
 
@@ -225,7 +232,7 @@ void MoveSelector::score_evasions() {
         if (m == tt_move) {
             moves[i].score = TTMoveEvasionScore;
         } else if (is_empty(position, to)) {
-            moves[i].score = history_score(position.board[from], to);
+            moves[i].score = quiet_score(position.board[from], to);
         } else {
             int s = exchange_value(position, from, to);
             moves[i].score = s < 0 ? s : s + GoodEvasionBonus;

@@ -10,6 +10,8 @@
 #include "core/position.h"
 #include "platform/sync.h"
 
+struct ContinuationTable;
+
 enum MovePhase : int {
     PhaseTTMove = 0,
     PhaseMateKiller = 1,
@@ -38,6 +40,11 @@ struct MoveSelector {
     Move killer1, killer2;
     // Set before the first next_move: ordered after the killers.
     Move counter = MoveNone;
+    // Set before the first next_move too: quiet moves are ordered by the
+    // gravity history instead of the plain one, plus the continuation
+    // scores after the last two moves where these are given.
+    bool gravity = false;
+    const ContinuationTable *continuation[2] = {nullptr, nullptr};
     Bitboard pinned;
     Bitboard check_candidates;
     MoveListEntry moves[MaxMoves];
@@ -69,4 +76,5 @@ private:
     void score_non_captures();
     void score_evasions();
     void score_qcaptures();
+    int quiet_score(Piece p, Square to) const;
 };

@@ -185,6 +185,7 @@ bool search_root_move(Root &root, RootMoveTable &rm, Position &pos, PlyState *ss
     root.begin_move(i);
     uint64_t nodes_before = total_nodes();
     ss[0].current_move = move;
+    ss[0].current_piece = pos.board[move_from(move)];
     announce_root_move(move, i);
 
     MoveFacts f = examine_move(pos, move, NodeKind::Root, depth, candidates, ExtensionCues{});

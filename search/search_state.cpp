@@ -7,7 +7,7 @@ SearchControl Control;
 void clear_ply_state(PlyState &s) {
     s.pv[0] = s.pv[1] = MoveNone;
     PlyContext &context = s;
-    context = PlyContext{MoveNone, MoveNone, MoveNone, MoveNone, MoveNone, 0};
+    context = PlyContext{MoveNone, MoveNone, MoveNone, MoveNone, MoveNone, 0, Empty};
 }
 
 void update_pv(PlyState *ss, int ply) {

@@ -85,6 +85,15 @@ struct SearchParameters {
     bool QuiescenceHash = true;
     // Quiet moves that refuted the last move are tried after the killers.
     bool CounterMoves = true;
+    // Quiet moves are ordered by scores that failed moves pull down
+    // (movegen/history.h) instead of the plain history.
+    bool HistoryGravity = false;
+    // Quiet moves are ordered by how they did after the last two moves
+    // too.
+    bool ContinuationHistory = false;
+    // Late quiet moves with good gravity and continuation scores are
+    // reduced less, those with bad ones more.
+    bool HistoryScoreReductions = false;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;
@@ -156,7 +165,7 @@ extern SearchControl Control;
 // The host of the running search; between searches a silent one.
 extern SearchHost *Host;
 
-// What a ply's children find of it: the move being searched, the
+// What a ply's children find of it: the move being searched and its piece, the
 // killers, the threat the null move showed, the reduction of the move
 // being searched. A thread starting at a split point copies it whole for
 // the plies up to the node's grandchildren.
@@ -166,6 +175,7 @@ struct PlyContext {
     Move killer1, killer2;
     Move threat_move;
     Depth reduction;
+    Piece current_piece;  // the mover of current_move, set where a move loop makes it
 };
 
 // One record per ply of the line being searched. pv holds two spare slots

@@ -42,10 +42,41 @@ bool last_move_of(const Position &pos, const PlyState *ss, int ply, Piece &piece
     return piece != Empty;
 }
 
-void set_counter(MoveSelector &mp, const Position &pos, const PlyState *ss, int ply) {
+// The continuation scores after the move n plies before this node, when
+// that was a real move.
+ContinuationTable *continuation_after(const PlyState *ss, int ply, int n) {
+    if (ply < n) return nullptr;
+    const PlyContext &c = ss[ply - n];
+    if (c.current_move == MoveNone || c.current_move == MoveNull || c.current_piece == Empty)
+        return nullptr;
+    return &ContinuationHistory[c.current_piece][move_to(c.current_move)];
+}
+
+void set_quiet_ordering(MoveSelector &mp, const Position &pos, const PlyState *ss, int ply) {
     Piece p;
     Square to;
     if (Params.CounterMoves && last_move_of(pos, ss, ply, p, to)) mp.counter = counter_move(p, to);
+    mp.gravity = Params.HistoryGravity;
+    if (Params.ContinuationHistory)
+        for (int n = 0; n < 2; n++) mp.continuation[n] = continuation_after(ss, ply, n + 1);
+}
+
+// The gravity and continuation scores of a quiet move, as it is ordered.
+int quiet_scores(const PlyState *ss, int ply, Piece p, Square to) {
+    int s = gravity_score(p, to);
+    for (int n = 1; n <= 2; n++)
+        if (const ContinuationTable *c = continuation_after(ss, ply, n))
+            s += c->scores[p][to].load(Relaxed);
+    return s;
+}
+
+// The gravity and continuation scores of a quiet move pulled by bonus.
+void pull_quiet_scores(const PlyState *ss, int ply, Piece p, Square to, int bonus) {
+    if (Params.HistoryGravity) gravity_update(GravityHistory[p][to], bonus);
+    if (Params.ContinuationHistory)
+        for (int n = 1; n <= 2; n++)
+            if (ContinuationTable *c = continuation_after(ss, ply, n))
+                gravity_update(c->scores[p][to], bonus);
 }
 
 // A quiet cut-off: the quiet moves tried before it failed, it succeeded.
@@ -56,10 +87,15 @@ void record_cutoff(const Position &pos, PlyState *ss, int ply, Move m, const Mov
     Piece p;
     Square to;
     if (Params.CounterMoves && last_move_of(pos, ss, ply, p, to)) set_counter_move(p, to, m);
+    const int bonus = gravity_bonus(depth);
     for (int i = 0; i < count - 1; i++)
-        if (is_quiet(pos, searched[i]))
-            history_failure(pos.board[move_from(searched[i])], move_to(searched[i]));
+        if (is_quiet(pos, searched[i])) {
+            Piece q = pos.board[move_from(searched[i])];
+            history_failure(q, move_to(searched[i]));
+            pull_quiet_scores(ss, ply, q, move_to(searched[i]), -bonus);
+        }
     history_success(pos.board[move_from(m)], move_to(m), depth);
+    pull_quiet_scores(ss, ply, pos.board[move_from(m)], move_to(m), bonus);
     update_killers(s, m);
 }
 
@@ -125,6 +161,7 @@ inline MoveStep search_move(MoveLoop &node, Move move, int move_count, Results &
     PlyState &s = node.ss[node.ply];
     MoveFacts f = examine_move(pos, move, Kind, node.depth, node.candidates, node.cues);
     s.current_move = move;
+    s.current_piece = f.mover;
 
     // Move-count and futility pruning of quiet moves.
     if constexpr (Kind == NodeKind::NonPv) {
@@ -154,7 +191,11 @@ inline MoveStep search_move(MoveLoop &node, Move move, int move_count, Results &
         value = -search_pv(pos, node.ss, -node.beta, -results.alpha(), f.new_depth, node.ply + 1,
                            node.thread);
     } else {
-        Depth reduction = late_move_reduction(s, move, f, node.depth, move_count, Kind);
+        int quiet_score = Params.HistoryScoreReductions && !f.capture
+                              ? quiet_scores(node.ss, node.ply, f.mover, move_to(move))
+                              : 0;
+        Depth reduction =
+            late_move_reduction(s, move, f, node.depth, move_count, Kind, quiet_score);
         if constexpr (Kind == NodeKind::Pv)
             value = search_later_pv_move(
                 pos, node.ss, node.ply, node.beta, f.new_depth, reduction,
@@ -317,7 +358,7 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
     // The move selector, and whether the opponent threatens mate.
     PlyState &s = ss[ply];
     MoveSelector mp(pos, true, tt_move, s.mate_killer, s.killer1, s.killer2, depth);
-    set_counter(mp, pos, ss, ply);
+    set_quiet_ordering(mp, pos, ss, ply);
     Bitboard candidates = mp.check_candidates;
     bool check = in_check(pos);
     bool mate_threat =
@@ -441,7 +482,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
 
     // The move selector, and whether quiet moves may be pruned here.
     MoveSelector mp(pos, false, tt_move, s.mate_killer, s.killer1, s.killer2, depth);
-    set_counter(mp, pos, ss, ply);
+    set_quiet_ordering(mp, pos, ss, ply);
     Bitboard candidates = mp.check_candidates;
     ExtensionCues cues;
     cues.mate_threat = mate_threat;

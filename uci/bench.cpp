@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "movegen/history.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "search/host.h"
@@ -62,6 +63,7 @@ SignatureResult signature_search(int depth, bool classic, FILE *out) {
         // Every position starts from an empty table, so each count stands
         // on its own.
         tt_clear();
+        clear_game_history();
         Position pos;
         set_from_fen(pos, BenchmarkPositions[i]);
         run_search(pos, limits, host);

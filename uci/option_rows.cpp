@@ -104,6 +104,14 @@ constexpr OptionRow Rows[] = {
     // On, the quiet move that last refuted the opponent's move is tried
     // right after the killers.
     check("Counter Move Ordering", true, false, field(&SP::CounterMoves)),
+    // On, quiet moves are ordered by a history that failures pull down.
+    check("History Gravity", false, false, field(&SP::HistoryGravity)),
+    // On, quiet moves are ordered by how they did after the same last two
+    // moves too.
+    check("Continuation History", false, false, field(&SP::ContinuationHistory)),
+    // On, late quiet moves are reduced up to two plies less or more by the
+    // scores the two options above keep.
+    check("History Score Reductions", false, false, field(&SP::HistoryScoreReductions)),
     // New rows go here, after the last one.
 };
 

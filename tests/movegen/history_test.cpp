@@ -75,4 +75,42 @@ TEST_F(HistoryTableTest, ReductionByPlyFollowsTheRecord) {
     }
 }
 
+// Pulls in one direction approach the bound without passing it; pulls
+// against a score near the bound move it back by more than the bonus.
+TEST(GravityHistory, PullsStayWithinTheBound) {
+    std::atomic<int> e{0};
+    for (Depth d : {2, 8, 20, 40, 120}) {
+        EXPECT_GT(gravity_bonus(d), 0);
+        EXPECT_LE(gravity_bonus(d), GravityLimit);
+        EXPECT_GE(gravity_bonus(d + 2), gravity_bonus(d));
+    }
+    for (int i = 0; i < 1000; i++) gravity_update(e, gravity_bonus(40));
+    EXPECT_LE(e.load(), GravityLimit);
+    EXPECT_GT(e.load(), GravityLimit * 9 / 10);
+    int high = e.load();
+    gravity_update(e, -gravity_bonus(40));
+    EXPECT_LT(e.load(), high - gravity_bonus(40));
+    for (int i = 0; i < 1000; i++) gravity_update(e, -gravity_bonus(120));
+    EXPECT_GE(e.load(), -GravityLimit);
+    EXPECT_LT(e.load(), -GravityLimit * 9 / 10);
+
+    // The 16-bit continuation entries have room for the bound.
+    std::atomic<int16_t> small{0};
+    for (int i = 0; i < 1000; i++) gravity_update(small, gravity_bonus(120));
+    EXPECT_GT(small.load(), GravityLimit * 9 / 10);
+    EXPECT_LE(small.load(), GravityLimit);
+}
+
+// A search's clear keeps what the game has learnt; a new game clears it.
+TEST(GravityHistory, ClearedForAGameNotForASearch) {
+    GravityHistory[WhiteKnight][F3].store(77);
+    ContinuationHistory[BlackPawn][E5].scores[WhiteKnight][F3].store(55);
+    clear_history();
+    EXPECT_EQ(gravity_score(WhiteKnight, F3), 77);
+    EXPECT_EQ(ContinuationHistory[BlackPawn][E5].scores[WhiteKnight][F3].load(), 55);
+    clear_game_history();
+    EXPECT_EQ(gravity_score(WhiteKnight, F3), 0);
+    EXPECT_EQ(ContinuationHistory[BlackPawn][E5].scores[WhiteKnight][F3].load(), 0);
+}
+
 }  // namespace

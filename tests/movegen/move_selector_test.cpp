@@ -149,6 +149,55 @@ TEST_F(MoveSelection, CounterMoveFollowsTheKillers) {
         }
 }
 
+// With gravity the plain history is not read: quiet moves follow the
+// gravity scores plus the continuation scores of the tables given.
+TEST_F(MoveSelection, GravityAndContinuationScoresOrderQuietMoves) {
+    Position pos = position_from(CapturesFen);
+    set_history(pos, "f3g4", 900);
+    set_history(pos, "f3h3", 800);
+    static ContinuationTable after_one, after_two;
+    auto cont = [&](ContinuationTable &t, const char *uci, int v) {
+        Move m = find_legal_move(pos, uci);
+        t.scores[pos.board[move_from(m)]][move_to(m)].store(int16_t(v));
+    };
+    auto gravity = [&](const char *uci, int v) {
+        Move m = find_legal_move(pos, uci);
+        GravityHistory[pos.board[move_from(m)]][move_to(m)].store(v);
+    };
+    gravity("f3h3", 500);
+    gravity("f3g4", 100);
+    cont(after_one, "f3g4", 300);
+    cont(after_two, "e1e2", 700);
+    struct Case {
+        bool gravity;
+        const ContinuationTable *one, *two;
+        std::vector<std::string> head;
+    } cases[] = {
+        {false, nullptr, nullptr, {"f3g4", "f3h3"}},
+        {true, nullptr, nullptr, {"f3h3", "f3g4"}},
+        {true, &after_one, nullptr, {"f3h3", "f3g4"}},  // 500 against 400
+        {true, &after_one, &after_two, {"e1e2", "f3h3", "f3g4"}},
+        {false, nullptr, &after_two, {"f3g4", "f3h3", "e1e2"}},  // 900, 800, 700
+    };
+    for (const Case &c : cases) {
+        MoveSelector mp(pos, false, MoveNone, MoveNone, MoveNone, MoveNone, 8);
+        mp.gravity = c.gravity;
+        mp.continuation[0] = c.one;
+        mp.continuation[1] = c.two;
+        std::vector<std::string> got = drain(mp);
+        int first = index_of(got, c.head.front());
+        ASSERT_GE(first, 0);
+        EXPECT_EQ(
+            std::vector<std::string>(got.begin() + first, got.begin() + first + int(c.head.size())),
+            c.head)
+            << c.gravity << " " << (c.one != nullptr) << " " << (c.two != nullptr);
+    }
+    clear_game_history();
+    for (ContinuationTable *t : {&after_one, &after_two})
+        for (auto &row : t->scores)
+            for (auto &e : row) e.store(0);
+}
+
 TEST_F(MoveSelection, IllegalStoredMovesAreNeverReturned) {
     Position pos = position_from(CapturesFen);
     // Moves of pieces that are not there.

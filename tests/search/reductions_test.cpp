@@ -18,10 +18,11 @@ protected:
         Params = SearchParameters{};
         init_reductions(Params.ReductionScale);
     }
-    Depth reduction(Depth depth, int move_count, bool pv, Depth extension = 0) const {
+    Depth reduction(Depth depth, int move_count, bool pv, Depth extension = 0,
+                    int quiet_score = 0) const {
         MoveFacts f{WhiteKnight, false, false, extension, depth - OnePly + extension};
         return late_move_reduction(node, quiet, f, depth, move_count,
-                                   pv ? NodeKind::Pv : NodeKind::NonPv);
+                                   pv ? NodeKind::Pv : NodeKind::NonPv, quiet_score);
     }
     Position pos;
     Move quiet = MoveNone;
@@ -70,4 +71,32 @@ TEST_F(Reductions, MovesThatAreNeverReduced) {
     EXPECT_EQ(reduction(20, late, false, 1), 0);
     node.killer2 = quiet;
     EXPECT_EQ(reduction(20, late, false), 0);
+}
+
+// A move's quiet score takes up to two plies off the reduction or adds
+// them, never below one ply of reduction or of depth left, and never
+// reduces a move the table does not.
+TEST_F(Reductions, QuietScoreMovesTheReductionWithinBounds) {
+    init_reductions(100);
+    const Depth base = reduction(30, 30, false);
+    ASSERT_GT(base, 2 * OnePly);
+    struct Case {
+        int score;
+        Depth change;
+    } cases[] = {
+        {0, 0},
+        {QuietScorePerHalfPly - 1, 0},
+        {QuietScorePerHalfPly, -1},
+        {-3 * QuietScorePerHalfPly, 3},
+        {100 * QuietScorePerHalfPly, -2 * OnePly},
+        {-100 * QuietScorePerHalfPly, 2 * OnePly},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(reduction(30, 30, false, 0, c.score), std::max<Depth>(OnePly, base + c.change))
+            << c.score;
+    for (Depth d = LmrDepth; d < 12; d++)
+        EXPECT_LE(reduction(d, 30, false, 0, -1000000), std::max<Depth>(OnePly, d - 2 * OnePly))
+            << d;
+    EXPECT_EQ(reduction(LmrDepth - 1, 30, false, 0, -1000000), 0);
+    EXPECT_EQ(reduction(20, Params.FullDepthMoves[0] - 1, false, 0, -1000000), 0);
 }
