@@ -94,6 +94,10 @@ struct SearchParameters {
     // Late quiet moves with good gravity and continuation scores are
     // reduced less, those with bad ones more.
     bool HistoryScoreReductions = false;
+    // A stored move that beats every other move by a margin, found by a
+    // search without it at half depth, is extended a ply; at a non-PV
+    // node, when that search still reaches beta, the node fails high.
+    bool SingularExtensions = false;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;
@@ -182,6 +186,9 @@ struct PlyContext {
 // beyond MaxPly because node entry at ply 99 clears pv[ply + 1]; it is
 // written at node entry before anything reads it, so it is never copied.
 struct PlyState : PlyContext {
+    // The move a node leaves out while it tests whether that move is the
+    // only good one; MoveNone except during that search.
+    Move excluded_move;
     Move pv[MaxPly + 2];
 };
 

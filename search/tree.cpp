@@ -117,6 +117,37 @@ Value static_eval(const Position &pos, int thread) {
     return evaluate(pos, ei, thread);
 }
 
+// Singular extensions: from this depth on, for a stored lower bound at
+// most three plies shallower, tested against its value less this margin
+// per ply, at half the depth.
+constexpr Depth SingularDepth = 16;
+constexpr Depth SingularEntryDepthGap = 6;
+constexpr Value SingularMarginPerPly = 3;
+
+bool singular_candidate(const TTEntryData &tte, Move tt_move, Depth depth, const PlyState &s) {
+    return Params.SingularExtensions && depth >= SingularDepth && tt_move != MoveNone &&
+           s.excluded_move == MoveNone && tte.move == tt_move && (tte.type & ValueTypeLower) &&
+           tte.depth >= depth - SingularEntryDepthGap && std::abs(tte.value) < MateScoreBound;
+}
+
+// The node searched again without the stored move, with a null window at
+// singular_beta: below it, the stored move is singular. The node's own
+// threat move outlives the search.
+Value search_without(Position &pos, PlyState *ss, int ply, Move excluded, Value singular_beta,
+                     Depth depth, int thread) {
+    PlyState &s = ss[ply];
+    Move threat = s.threat_move;
+    s.excluded_move = excluded;
+    Value v = search(pos, ss, singular_beta, depth / 2, ply, NullMove::Barred, thread);
+    s.excluded_move = MoveNone;
+    s.threat_move = threat;
+    return v;
+}
+
+Value singular_beta_of(const TTEntryData &tte, Depth depth) {
+    return tte.value - SingularMarginPerPly * (depth / OnePly);
+}
+
 int TableScale = -1;
 
 // What every move of a node is searched with, by the node's own loop or by
@@ -349,10 +380,18 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
     // The stored move, or one found by a shallower search (internal
     // iterative deepening).
     TTEntryData tte;
-    Move tt_move = tt_retrieve(pos.key, tte) ? tte.move : MoveNone;
+    bool tt_hit = tt_retrieve(pos.key, tte);
+    Move tt_move = tt_hit ? tte.move : MoveNone;
     if (tt_move == MoveNone && depth >= IidDepth) {
         search_pv(pos, ss, alpha, beta, depth - IidReduction, ply, thread);
         tt_move = ss[ply].pv[ply];
+    }
+    if (tt_hit) tte.value = value_from_tt(tte.value, ply);
+    Move singular = MoveNone;
+    if (tt_hit && singular_candidate(tte, tt_move, depth, ss[ply])) {
+        Value sb = singular_beta_of(tte, depth);
+        if (search_without(pos, ss, ply, tt_move, sb, depth, thread) < sb) singular = tt_move;
+        if (node_must_stop(thread)) return 0;
     }
 
     // The move selector, and whether the opponent threatens mate.
@@ -365,6 +404,7 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
         Params.MateThreatExtension[1] > 0 && has_mate_threat(pos, opposite(pos.side_to_move));
     ExtensionCues cues;
     cues.mate_threat = mate_threat;
+    cues.singular = singular;
     Value best_value = -ValueInfinite;
     int move_count = 0;
     Move searched[MaxMoves];
@@ -419,16 +459,22 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
 
     // Transposition table cut-off. Mate scores beyond the window are
     // good at any depth.
+    // A node searched without a move (singular extensions) has no entry
+    // of its own and tries none of the cut-offs before the moves.
     PlyState &s = ss[ply];
+    const Move excluded = s.excluded_move;
     TTEntryData tte;
     Move tt_move = MoveNone;
-    if (tt_retrieve(pos.key, tte)) {
+    bool tt_hit = tt_retrieve(pos.key, tte);
+    if (tt_hit) {
         tt_move = tte.move;
         Value v = value_from_tt(tte.value, ply);
+        tte.value = v;
         bool usable = tte.depth >= depth || v >= std::max(beta, MateScoreBound) ||
                       v < std::min(beta, -MateScoreBound);
-        if (usable && (((tte.type & ValueTypeLower) && v >= beta) ||
-                       ((tte.type & ValueTypeUpper) && v < beta))) {
+        if (excluded == MoveNone && usable &&
+            (((tte.type & ValueTypeLower) && v >= beta) ||
+             ((tte.type & ValueTypeUpper) && v < beta))) {
             s.current_move = tt_move;
             return v;
         }
@@ -437,7 +483,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
     // Static null move: a few plies from the leaves, a static score this
     // far above beta is taken as a fail-high without searching.
     bool check = in_check(pos);
-    if (Params.StaticNullMargin != 0 && !check && depth < StaticNullDepth &&
+    if (Params.StaticNullMargin != 0 && excluded == MoveNone && !check && depth < StaticNullDepth &&
         std::abs(beta) < MateScoreBound && pos.non_pawn_material[pos.side_to_move] != 0) {
         Value v = static_eval(pos, thread);
         if (v - Params.StaticNullMargin * (depth / OnePly) >= beta) return v;
@@ -447,7 +493,8 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
     // else razoring.
     Value approx = approximate_eval(pos);
     bool mate_threat = false;
-    if (!check && null_move == NullMove::Allowed && pos.non_pawn_material[pos.side_to_move] != 0 &&
+    if (!check && null_move == NullMove::Allowed && excluded == MoveNone &&
+        pos.non_pawn_material[pos.side_to_move] != 0 &&
         (Params.NullMoveNeedsEval ? static_eval(pos, thread) >= beta
                                   : approx >= beta - NullMoveMargin)) {
         s.current_move = MoveNull;
@@ -474,10 +521,24 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
                 connected_moves(pos, ss[ply - 1].current_move, s.threat_move))
                 return beta - 1;
         }
-    } else if ((depth < Params.RazorDepth && approx < beta - Params.RazorMargin) ||
-               (depth < LmrDepth && approx < beta - Params.RazorMarginShallow)) {
+    } else if (excluded == MoveNone &&
+               ((depth < Params.RazorDepth && approx < beta - Params.RazorMargin) ||
+                (depth < LmrDepth && approx < beta - Params.RazorMarginShallow))) {
         Value v = qsearch(pos, ss, beta - 1, beta, 0, ply, thread);
         if (v < beta) return v;
+    }
+
+    // The stored move alone good enough: extended, or when even the
+    // other moves reach beta, a fail-high.
+    Move singular = MoveNone;
+    if (tt_hit && singular_candidate(tte, tt_move, depth, s)) {
+        Value sb = singular_beta_of(tte, depth);
+        Value v = search_without(pos, ss, ply, tt_move, sb, depth, thread);
+        if (node_must_stop(thread)) return 0;
+        if (v < sb)
+            singular = tt_move;
+        else if (sb >= beta)
+            return sb;
     }
 
     // The move selector, and whether quiet moves may be pruned here.
@@ -486,6 +547,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
     Bitboard candidates = mp.check_candidates;
     ExtensionCues cues;
     cues.mate_threat = mate_threat;
+    cues.singular = singular;
     MoveLoop node{pos, ss, ply, depth, beta, candidates, thread, cues};
     allow_quiet_pruning(node, check, approx, false);
     Value best_value = -ValueInfinite;
@@ -500,15 +562,17 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
         if (thread_must_leave_loop(thread)) break;
         Move move = mp.next_move();
         if (move == MoveNone) break;
+        if (move == excluded) continue;
 
         node.cues.single_reply = check && mp.move_count == 1;
         searched[move_count++] = move;
         if (search_move<NodeKind::NonPv>(node, move, move_count, results) == MoveStep::Pruned)
             continue;
 
+        // A split point's threads would not know the left-out move.
         if (Pool.ActiveThreads >= 2) {
             if (best_value >= beta) break;
-            if (may_split(thread, depth) &&
+            if (excluded == MoveNone && may_split(thread, depth) &&
                 split(pos, ss, ply, beta, beta, best_value, depth, move_count, mp, candidates,
                       thread, NodeKind::NonPv))
                 break;
@@ -517,15 +581,18 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
 
     // No move: mate or stalemate. Otherwise the result goes to the
     // transposition table, and a quiet cut-off to the history.
-    if (move_count == 0) return check ? mated_in(ply) : ValueDraw;
+    // Without the left-out move, having no move is no mate: a fail-low.
+    if (move_count == 0) return excluded != MoveNone ? beta - 1 : check ? mated_in(ply) : ValueDraw;
     if (node_must_stop(thread)) return best_value;
     if (best_value < beta) {
-        tt_store(pos.key, MoveNone, value_to_tt(best_value, ply), depth, ValueTypeUpper);
+        if (excluded == MoveNone)
+            tt_store(pos.key, MoveNone, value_to_tt(best_value, ply), depth, ValueTypeUpper);
         return best_value;
     }
     Move m = s.pv[ply];
     record_cutoff(pos, ss, ply, m, searched, move_count, depth);
-    tt_store(pos.key, m, value_to_tt(best_value, ply), depth, ValueTypeLower);
+    if (excluded == MoveNone)
+        tt_store(pos.key, m, value_to_tt(best_value, ply), depth, ValueTypeLower);
     return best_value;
 }
 

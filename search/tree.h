@@ -47,11 +47,14 @@ constexpr Depth FutilityDepth = 12;
 Value futility_value(const Position &pos, Depth depth, int thread);
 
 // What a node tells about a move's extension beyond the move itself: it
-// is the only reply to a check, or the null move showed a mate threat.
+// is the only reply to a check, the null move showed a mate threat, or
+// it is the only good move.
 // A split point's moves have neither.
 struct ExtensionCues {
     bool single_reply = false;
     bool mate_threat = false;
+    // The stored move when the other moves all fell short of it.
+    Move singular = MoveNone;
 };
 
 // What a move loop knows about a move before it makes it.
@@ -72,6 +75,7 @@ inline MoveFacts examine_move(const Position &pos, Move m, NodeKind kind, Depth 
     f.capture = capture_or_en_passant(pos, m);
     f.passed = passed_pawn_move(pos, m);
     f.extension = extension(pos, m, pv, gives, cues.single_reply, cues.mate_threat);
+    if (m == cues.singular) f.extension = std::max(f.extension, OnePly);
     f.new_depth = depth - OnePly + f.extension;
     return f;
 }

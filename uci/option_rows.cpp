@@ -112,6 +112,8 @@ constexpr OptionRow Rows[] = {
     // On, late quiet moves are reduced up to two plies less or more by the
     // scores the two options above keep.
     check("History Score Reductions", false, false, field(&SP::HistoryScoreReductions)),
+    // On, a stored move better than all others by a margin is extended.
+    check("Singular Extensions", false, false, field(&SP::SingularExtensions)),
     // New rows go here, after the last one.
 };
 

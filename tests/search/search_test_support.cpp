@@ -127,4 +127,5 @@ std::string best_move_text(const std::vector<std::string> &lines) {
 void reset_search_memory() {
     tt_clear();
     clear_history();
+    clear_game_history();
 }
