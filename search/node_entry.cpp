@@ -29,6 +29,7 @@ void init_node(PlyState *ss, int ply, int thread) {
     PlyState &s = ss[ply];
     s.pv[ply] = s.pv[ply + 1] = MoveNone;
     s.current_move = s.threat_move = MoveNone;
+    s.static_eval = ValueNone;
     s.reduction = 0;
     // Grandchildren start without killers; the node's own killers carry
     // over from its siblings.

@@ -8,7 +8,7 @@ void clear_ply_state(PlyState &s) {
     s.pv[0] = s.pv[1] = MoveNone;
     s.excluded_move = MoveNone;
     PlyContext &context = s;
-    context = PlyContext{MoveNone, MoveNone, MoveNone, MoveNone, MoveNone, 0, Empty};
+    context = PlyContext{MoveNone, MoveNone, MoveNone, MoveNone, MoveNone, 0, Empty, ValueNone};
 }
 
 void update_pv(PlyState *ss, int ply) {

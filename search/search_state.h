@@ -98,6 +98,10 @@ struct SearchParameters {
     // search without it at half depth, is extended a ply; at a non-PV
     // node, when that search still reaches beta, the node fails high.
     bool SingularExtensions = false;
+    // A node whose static score is below the one two plies before (its
+    // side's last node) reduces late moves a ply more, and one above it
+    // needs a ply's margin less for the static null move.
+    bool Improving = false;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;
@@ -180,6 +184,9 @@ struct PlyContext {
     Move threat_move;
     Depth reduction;
     Piece current_piece;  // the mover of current_move, set where a move loop makes it
+    // The node's static score where "Improving" asked for it, else
+    // ValueNone.
+    Value static_eval;
 };
 
 // One record per ply of the line being searched. pv holds two spare slots

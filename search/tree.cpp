@@ -148,6 +148,16 @@ Value singular_beta_of(const TTEntryData &tte, Depth depth) {
     return tte.value - SingularMarginPerPly * (depth / OnePly);
 }
 
+// With "Improving": the node's static score (ValueNone in check), kept
+// for the nodes two plies down, and whether it rose since two plies up.
+bool note_static_eval(const Position &pos, PlyState *ss, int ply, bool check, int thread) {
+    if (!Params.Improving || check) return false;
+    Value v = static_eval(pos, thread);
+    ss[ply].static_eval = v;
+    Value before = ply >= 2 ? ss[ply - 2].static_eval : ValueNone;
+    return before != ValueNone && v > before;
+}
+
 int TableScale = -1;
 
 // What every move of a node is searched with, by the node's own loop or by
@@ -167,6 +177,8 @@ struct MoveLoop {
     bool value_futility = false;
     bool futility_known = false;
     Value futility = 0;
+    // With "Improving": a ply more reduction where the static score fell.
+    Depth reduction_extra = 0;
 };
 
 // Quiet-move pruning at a non-PV node: at shallow depths out of check,
@@ -225,8 +237,8 @@ inline MoveStep search_move(MoveLoop &node, Move move, int move_count, Results &
         int quiet_score = Params.HistoryScoreReductions && !f.capture
                               ? quiet_scores(node.ss, node.ply, f.mover, move_to(move))
                               : 0;
-        Depth reduction =
-            late_move_reduction(s, move, f, node.depth, move_count, Kind, quiet_score);
+        Depth reduction = late_move_reduction(s, move, f, node.depth, move_count, Kind, quiet_score,
+                                              node.reduction_extra);
         if constexpr (Kind == NodeKind::Pv)
             value = search_later_pv_move(
                 pos, node.ss, node.ply, node.beta, f.new_depth, reduction,
@@ -409,6 +421,8 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
     int move_count = 0;
     Move searched[MaxMoves];
     MoveLoop node{pos, ss, ply, depth, beta, candidates, thread, cues};
+    if (Params.Improving && !note_static_eval(pos, ss, ply, check, thread))
+        node.reduction_extra = OnePly;
     NodeResults<NodeKind::Pv> results{alpha, best_value};
 
     // The move loop: the first move with the open window, the others with
@@ -483,10 +497,11 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
     // Static null move: a few plies from the leaves, a static score this
     // far above beta is taken as a fail-high without searching.
     bool check = in_check(pos);
+    const bool improving = note_static_eval(pos, ss, ply, check, thread);
     if (Params.StaticNullMargin != 0 && excluded == MoveNone && !check && depth < StaticNullDepth &&
         std::abs(beta) < MateScoreBound && pos.non_pawn_material[pos.side_to_move] != 0) {
-        Value v = static_eval(pos, thread);
-        if (v - Params.StaticNullMargin * (depth / OnePly) >= beta) return v;
+        Value v = s.static_eval != ValueNone ? s.static_eval : static_eval(pos, thread);
+        if (v - Params.StaticNullMargin * (depth / OnePly - improving) >= beta) return v;
     }
 
     // Null move (with a zugzwang check and the threat it reveals), or
@@ -550,6 +565,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
     cues.singular = singular;
     MoveLoop node{pos, ss, ply, depth, beta, candidates, thread, cues};
     allow_quiet_pruning(node, check, approx, false);
+    if (Params.Improving && !improving) node.reduction_extra = OnePly;
     Value best_value = -ValueInfinite;
     Value alpha = beta - 1;
     NodeResults<NodeKind::NonPv> results{alpha, best_value};

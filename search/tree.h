@@ -104,13 +104,16 @@ constexpr int QuietScorePerHalfPly = 2500;
 // one ply of depth left.
 // quiet_score, the move's gravity and continuation scores with
 // HistoryScoreReductions, takes up to two plies off or adds them.
+// extra, the node's own share, is added to a nonzero reduction.
 inline Depth late_move_reduction(const PlyState &s, Move m, const MoveFacts &f, Depth depth,
-                                 int move_count, NodeKind kind, int quiet_score = 0) {
+                                 int move_count, NodeKind kind, int quiet_score = 0,
+                                 Depth extra = 0) {
     if (!may_reduce(s, m, f, depth, move_count, kind)) return 0;
     Depth r = ReductionTable[is_pv(kind)][std::min(depth, ReductionDepths - 1)]
                             [std::min(move_count, ReductionMoves - 1)];
     if (Params.HistoryReductions && r != 0) r += history_reduction(f.mover, move_to(m));
-    if (r != 0) r -= std::clamp(quiet_score / QuietScorePerHalfPly, -2 * OnePly, 2 * OnePly);
+    if (r != 0)
+        r += extra - std::clamp(quiet_score / QuietScorePerHalfPly, -2 * OnePly, 2 * OnePly);
     return std::max<Depth>(OnePly, std::min<Depth>(r, f.new_depth - OnePly));
 }
 // Quiet moves a non-PV node may skip: no extension, capture, passed pawn

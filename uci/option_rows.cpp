@@ -114,6 +114,9 @@ constexpr OptionRow Rows[] = {
     check("History Score Reductions", false, false, field(&SP::HistoryScoreReductions)),
     // On, a stored move better than all others by a margin is extended.
     check("Singular Extensions", false, false, field(&SP::SingularExtensions)),
+    // On, nodes whose static score fell since their side's last node
+    // reduce more, and rising ones prune by static score sooner.
+    check("Improving", false, false, field(&SP::Improving)),
     // New rows go here, after the last one.
 };
 

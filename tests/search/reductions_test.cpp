@@ -18,11 +18,11 @@ protected:
         Params = SearchParameters{};
         init_reductions(Params.ReductionScale);
     }
-    Depth reduction(Depth depth, int move_count, bool pv, Depth extension = 0,
-                    int quiet_score = 0) const {
+    Depth reduction(Depth depth, int move_count, bool pv, Depth extension = 0, int quiet_score = 0,
+                    Depth extra = 0) const {
         MoveFacts f{WhiteKnight, false, false, extension, depth - OnePly + extension};
         return late_move_reduction(node, quiet, f, depth, move_count,
-                                   pv ? NodeKind::Pv : NodeKind::NonPv, quiet_score);
+                                   pv ? NodeKind::Pv : NodeKind::NonPv, quiet_score, extra);
     }
     Position pos;
     Move quiet = MoveNone;
@@ -99,4 +99,19 @@ TEST_F(Reductions, QuietScoreMovesTheReductionWithinBounds) {
             << d;
     EXPECT_EQ(reduction(LmrDepth - 1, 30, false, 0, -1000000), 0);
     EXPECT_EQ(reduction(20, Params.FullDepthMoves[0] - 1, false, 0, -1000000), 0);
+}
+
+// The node's own share (a static score that fell) adds to a reduction
+// the move has, within the same bounds, and gives none to a move without.
+TEST_F(Reductions, TheNodesShareAddsOnlyToAReduction) {
+    init_reductions(100);
+    const Depth base = reduction(30, 30, false);
+    EXPECT_EQ(reduction(30, 30, false, 0, 0, OnePly), base + OnePly);
+    EXPECT_EQ(reduction(30, 30, false, 0, 4 * QuietScorePerHalfPly, OnePly),
+              std::max<Depth>(OnePly, base + OnePly - 4));
+    for (Depth d = LmrDepth; d < 12; d++)
+        EXPECT_LE(reduction(d, 30, false, 0, 0, OnePly), std::max<Depth>(OnePly, d - 2 * OnePly))
+            << d;
+    EXPECT_EQ(reduction(LmrDepth - 1, 30, false, 0, 0, OnePly), 0);
+    EXPECT_EQ(reduction(20, Params.FullDepthMoves[1] - 1, true, 0, 0, OnePly), 0);
 }
