@@ -102,6 +102,9 @@ struct SearchParameters {
     // side's last node) reduces late moves a ply more, and one above it
     // needs a ply's margin less for the static null move.
     bool Improving = false;
+    // Quiet moves with bad gravity and continuation scores are skipped
+    // at shallow non-PV nodes.
+    bool HistoryPruning = false;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

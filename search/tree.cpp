@@ -117,6 +117,11 @@ Value static_eval(const Position &pos, int thread) {
     return evaluate(pos, ei, thread);
 }
 
+// History pruning: quiet moves whose gravity and continuation scores are
+// this far below zero per ply of depth, below this depth.
+constexpr Depth HistoryPruningDepth = 8;
+constexpr int HistoryPruningPerPly = 4000;
+
 // Singular extensions: from this depth on, for a stored lower bound at
 // most three plies shallower, tested against its value less this margin
 // per ply, at half the depth.
@@ -211,6 +216,10 @@ inline MoveStep search_move(MoveLoop &node, Move move, int move_count, Results &
         if (node.prune_quiets && quiet_and_plain(move, f)) {
             if (late_move_prunes(pos, move, s, move_count, node.depth)) return MoveStep::Pruned;
             if (losing_quiet_prunes(pos, move, move_count, node.depth)) return MoveStep::Pruned;
+            if (Params.HistoryPruning && move_count > 1 && node.depth < HistoryPruningDepth &&
+                quiet_scores(node.ss, node.ply, f.mover, move_to(move)) <
+                    -HistoryPruningPerPly * (node.depth / OnePly))
+                return MoveStep::Pruned;
             if (node.value_futility) {
                 if (!node.futility_known) {
                     node.futility = futility_value(pos, node.depth, node.thread);

@@ -117,6 +117,9 @@ constexpr OptionRow Rows[] = {
     // On, nodes whose static score fell since their side's last node
     // reduce more, and rising ones prune by static score sooner.
     check("Improving", false, false, field(&SP::Improving)),
+    // On, shallow non-PV nodes skip quiet moves with bad gravity and
+    // continuation scores.
+    check("History Pruning", false, false, field(&SP::HistoryPruning)),
     // New rows go here, after the last one.
 };
 
