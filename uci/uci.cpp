@@ -8,7 +8,6 @@
 #include "core/random.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
-#include "movegen/history.h"
 #include "movegen/move_selector.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -103,7 +102,6 @@ bool handle_command(const std::string &line, SearchHost &host) {
         print_line("uciok");
     } else if (command == "ucinewgame") {
         print_hash_notice(prepare_search_tables(true));
-        clear_game_history();
         init_piece_square_tables(get_option_clamped("Randomness"));
         reset_root_position();
     } else if (command == "isready") {
