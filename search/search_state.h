@@ -87,13 +87,13 @@ struct SearchParameters {
     bool CounterMoves = true;
     // Quiet moves are ordered by scores that failed moves pull down
     // (movegen/history.h) instead of the plain history.
-    bool HistoryGravity = false;
+    bool HistoryGravity = true;
     // Quiet moves are ordered by how they did after the last two moves
     // too.
-    bool ContinuationHistory = false;
+    bool ContinuationHistory = true;
     // Late quiet moves with good gravity and continuation scores are
     // reduced less, those with bad ones more.
-    bool HistoryScoreReductions = false;
+    bool HistoryScoreReductions = true;
     // A stored move that beats every other move by a margin, found by a
     // search without it at half depth, is extended a ply; at a non-PV
     // node, when that search still reaches beta, the node fails high.

@@ -105,13 +105,13 @@ constexpr OptionRow Rows[] = {
     // right after the killers.
     check("Counter Move Ordering", true, false, field(&SP::CounterMoves)),
     // On, quiet moves are ordered by a history that failures pull down.
-    check("History Gravity", false, false, field(&SP::HistoryGravity)),
+    check("History Gravity", true, false, field(&SP::HistoryGravity)),
     // On, quiet moves are ordered by how they did after the same last two
     // moves too.
-    check("Continuation History", false, false, field(&SP::ContinuationHistory)),
+    check("Continuation History", true, false, field(&SP::ContinuationHistory)),
     // On, late quiet moves are reduced up to two plies less or more by the
     // scores the two options above keep.
-    check("History Score Reductions", false, false, field(&SP::HistoryScoreReductions)),
+    check("History Score Reductions", true, false, field(&SP::HistoryScoreReductions)),
     // On, a stored move better than all others by a margin is extended.
     check("Singular Extensions", false, false, field(&SP::SingularExtensions)),
     // On, nodes whose static score fell since their side's last node
