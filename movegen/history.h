@@ -70,6 +70,14 @@ inline void gravity_update(std::atomic<T> &e, int bonus) {
 inline int gravity_score(Piece p, Square to) {
     return GravityHistory[p][to].load(std::memory_order_relaxed);
 }
+// A quiet move's continuation scores after the earlier moves whose
+// tables are given (null where there is none).
+inline int continuation_score(const ContinuationTable *const (&after)[2], Piece p, Square to) {
+    int s = 0;
+    for (const ContinuationTable *c : after)
+        if (c) s += c->scores[p][to].load(std::memory_order_relaxed);
+    return s;
+}
 
 // A ply more reduction (in half-plies) for a quiet move that has mostly
 // failed, a ply less for one that often cut off, nothing without a clear

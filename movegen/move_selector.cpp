@@ -191,10 +191,8 @@ Move MoveSelector::pick_from_phase() {
 }
 
 int MoveSelector::quiet_score(Piece p, Square to) const {
-    int s = gravity ? gravity_score(p, to) : history_score(p, to);
-    for (const ContinuationTable *c : continuation)
-        if (c) s += c->scores[p][to].load(std::memory_order_relaxed);
-    return s;
+    return (gravity ? gravity_score(p, to) : history_score(p, to)) +
+           continuation_score(continuation, p, to);
 }
 
 void MoveSelector::score_captures() {

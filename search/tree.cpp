@@ -52,22 +52,26 @@ ContinuationTable *continuation_after(const PlyState *ss, int ply, int n) {
     return &ContinuationHistory[c.current_piece][move_to(c.current_move)];
 }
 
+// The continuation tables of a node's quiet moves, with
+// ContinuationHistory: by the moves one and two plies before.
+void continuation_tables(const PlyState *ss, int ply, const ContinuationTable *(&after)[2]) {
+    for (int n = 0; n < 2; n++)
+        after[n] = Params.ContinuationHistory ? continuation_after(ss, ply, n + 1) : nullptr;
+}
+
 void set_quiet_ordering(MoveSelector &mp, const Position &pos, const PlyState *ss, int ply) {
     Piece p;
     Square to;
     if (Params.CounterMoves && last_move_of(pos, ss, ply, p, to)) mp.counter = counter_move(p, to);
     mp.gravity = Params.HistoryGravity;
-    if (Params.ContinuationHistory)
-        for (int n = 0; n < 2; n++) mp.continuation[n] = continuation_after(ss, ply, n + 1);
+    continuation_tables(ss, ply, mp.continuation);
 }
 
-// The gravity and continuation scores of a quiet move, as it is ordered.
+// The gravity and continuation scores of a quiet move.
 int quiet_scores(const PlyState *ss, int ply, Piece p, Square to) {
-    int s = gravity_score(p, to);
-    for (int n = 1; n <= 2; n++)
-        if (const ContinuationTable *c = continuation_after(ss, ply, n))
-            s += c->scores[p][to].load(Relaxed);
-    return s;
+    const ContinuationTable *after[2];
+    continuation_tables(ss, ply, after);
+    return gravity_score(p, to) + continuation_score(after, p, to);
 }
 
 // The gravity and continuation scores of a quiet move pulled by bonus.
