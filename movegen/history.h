@@ -72,7 +72,7 @@ inline int gravity_score(Piece p, Square to) {
 }
 // A quiet move's continuation scores after the earlier moves whose
 // tables are given (null where there is none).
-inline int continuation_score(const ContinuationTable *const (&after)[2], Piece p, Square to) {
+inline int continuation_score(ContinuationTable *const (&after)[2], Piece p, Square to) {
     int s = 0;
     for (const ContinuationTable *c : after)
         if (c) s += c->scores[p][to].load(std::memory_order_relaxed);

@@ -42,9 +42,9 @@ struct MoveSelector {
     Move counter = MoveNone;
     // Set before the first next_move too: quiet moves are ordered by the
     // gravity history instead of the plain one, plus the continuation
-    // scores after the last two moves where these are given.
+    // scores after the last two moves where these are given (only read).
     bool gravity = false;
-    const ContinuationTable *continuation[2] = {nullptr, nullptr};
+    ContinuationTable *continuation[2] = {nullptr, nullptr};
     Bitboard pinned;
     Bitboard check_candidates;
     MoveListEntry moves[MaxMoves];

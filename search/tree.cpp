@@ -54,38 +54,35 @@ ContinuationTable *continuation_after(const PlyState *ss, int ply, int n) {
 
 // The continuation tables of a node's quiet moves, with
 // ContinuationHistory: by the moves one and two plies before.
-void continuation_tables(const PlyState *ss, int ply, const ContinuationTable *(&after)[2]) {
+void continuation_tables(const PlyState *ss, int ply, ContinuationTable *(&after)[2]) {
     for (int n = 0; n < 2; n++)
         after[n] = Params.ContinuationHistory ? continuation_after(ss, ply, n + 1) : nullptr;
 }
 
-void set_quiet_ordering(MoveSelector &mp, const Position &pos, const PlyState *ss, int ply) {
+void set_quiet_ordering(MoveSelector &mp, const Position &pos, const PlyState *ss, int ply,
+                        ContinuationTable *const (&after)[2]) {
     Piece p;
     Square to;
     if (Params.CounterMoves && last_move_of(pos, ss, ply, p, to)) mp.counter = counter_move(p, to);
     mp.gravity = Params.HistoryGravity;
-    continuation_tables(ss, ply, mp.continuation);
+    for (int n = 0; n < 2; n++) mp.continuation[n] = after[n];
 }
 
 // The gravity and continuation scores of a quiet move.
-int quiet_scores(const PlyState *ss, int ply, Piece p, Square to) {
-    const ContinuationTable *after[2];
-    continuation_tables(ss, ply, after);
+int quiet_scores(ContinuationTable *const (&after)[2], Piece p, Square to) {
     return gravity_score(p, to) + continuation_score(after, p, to);
 }
 
 // The gravity and continuation scores of a quiet move pulled by bonus.
-void pull_quiet_scores(const PlyState *ss, int ply, Piece p, Square to, int bonus) {
+void pull_quiet_scores(ContinuationTable *const (&after)[2], Piece p, Square to, int bonus) {
     if (Params.HistoryGravity) gravity_update(GravityHistory[p][to], bonus);
-    if (Params.ContinuationHistory)
-        for (int n = 1; n <= 2; n++)
-            if (ContinuationTable *c = continuation_after(ss, ply, n))
-                gravity_update(c->scores[p][to], bonus);
+    for (ContinuationTable *c : after)
+        if (c) gravity_update(c->scores[p][to], bonus);
 }
 
 // A quiet cut-off: the quiet moves tried before it failed, it succeeded.
 void record_cutoff(const Position &pos, PlyState *ss, int ply, Move m, const Move *searched,
-                   int count, Depth depth) {
+                   int count, Depth depth, ContinuationTable *const (&after)[2]) {
     PlyState &s = ss[ply];
     if (m == MoveNone || !is_quiet(pos, m)) return;
     Piece p;
@@ -96,10 +93,10 @@ void record_cutoff(const Position &pos, PlyState *ss, int ply, Move m, const Mov
         if (is_quiet(pos, searched[i])) {
             Piece q = pos.board[move_from(searched[i])];
             history_failure(q, move_to(searched[i]));
-            pull_quiet_scores(ss, ply, q, move_to(searched[i]), -bonus);
+            pull_quiet_scores(after, q, move_to(searched[i]), -bonus);
         }
     history_success(pos.board[move_from(m)], move_to(m), depth);
-    pull_quiet_scores(ss, ply, pos.board[move_from(m)], move_to(m), bonus);
+    pull_quiet_scores(after, pos.board[move_from(m)], move_to(m), bonus);
     update_killers(s, m);
 }
 
@@ -188,6 +185,8 @@ struct MoveLoop {
     Value futility = 0;
     // With "Improving": a ply more reduction where the static score fell.
     Depth reduction_extra = 0;
+    // The continuation tables of the node's quiet moves.
+    ContinuationTable *continuation[2] = {nullptr, nullptr};
 };
 
 // Quiet-move pruning at a non-PV node: at shallow depths out of check,
@@ -221,7 +220,7 @@ inline MoveStep search_move(MoveLoop &node, Move move, int move_count, Results &
             if (late_move_prunes(pos, move, s, move_count, node.depth)) return MoveStep::Pruned;
             if (losing_quiet_prunes(pos, move, move_count, node.depth)) return MoveStep::Pruned;
             if (Params.HistoryPruning && move_count > 1 && node.depth < HistoryPruningDepth &&
-                quiet_scores(node.ss, node.ply, f.mover, move_to(move)) <
+                quiet_scores(node.continuation, f.mover, move_to(move)) <
                     -HistoryPruningPerPly * (node.depth / OnePly))
                 return MoveStep::Pruned;
             if (node.value_futility) {
@@ -248,7 +247,7 @@ inline MoveStep search_move(MoveLoop &node, Move move, int move_count, Results &
                            node.thread);
     } else {
         int quiet_score = Params.HistoryScoreReductions && !f.capture
-                              ? quiet_scores(node.ss, node.ply, f.mover, move_to(move))
+                              ? quiet_scores(node.continuation, f.mover, move_to(move))
                               : 0;
         Depth reduction = late_move_reduction(s, move, f, node.depth, move_count, Kind, quiet_score,
                                               node.reduction_extra);
@@ -349,6 +348,7 @@ void search_split_point(SplitPoint *sp, int t) {
     PlyState *ss = enter_split_point(sp, t, pos);
     MoveLoop node{
         pos, ss, sp->ply, sp->depth, sp->beta, sp->discovered_check_candidates, t, ExtensionCues{}};
+    continuation_tables(ss, sp->ply, node.continuation);
     if (Kind == NodeKind::NonPv)
         allow_quiet_pruning(node, in_check(pos), approximate_eval(pos), true);
     SplitPointResults<Kind> results{sp};
@@ -422,7 +422,6 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
     // The move selector, and whether the opponent threatens mate.
     PlyState &s = ss[ply];
     MoveSelector mp(pos, true, tt_move, s.mate_killer, s.killer1, s.killer2, depth);
-    set_quiet_ordering(mp, pos, ss, ply);
     Bitboard candidates = mp.check_candidates;
     bool check = in_check(pos);
     bool mate_threat =
@@ -434,6 +433,8 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
     int move_count = 0;
     Move searched[MaxMoves];
     MoveLoop node{pos, ss, ply, depth, beta, candidates, thread, cues};
+    continuation_tables(ss, ply, node.continuation);
+    set_quiet_ordering(mp, pos, ss, ply, node.continuation);
     if (Params.Improving && !note_static_eval(pos, ss, ply, check, thread))
         node.reduction_extra = OnePly;
     NodeResults<NodeKind::Pv> results{alpha, best_value};
@@ -463,7 +464,7 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
         tt_store(pos.key, MoveNone, value_to_tt(best_value, ply), depth, ValueTypeUpper);
     } else if (best_value >= beta) {
         Move m = s.pv[ply];
-        record_cutoff(pos, ss, ply, m, searched, move_count, depth);
+        record_cutoff(pos, ss, ply, m, searched, move_count, depth, node.continuation);
         tt_store(pos.key, m, value_to_tt(best_value, ply), depth, ValueTypeLower);
     } else {
         tt_store(pos.key, s.pv[ply], value_to_tt(best_value, ply), depth, ValueTypeExact);
@@ -571,12 +572,13 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
 
     // The move selector, and whether quiet moves may be pruned here.
     MoveSelector mp(pos, false, tt_move, s.mate_killer, s.killer1, s.killer2, depth);
-    set_quiet_ordering(mp, pos, ss, ply);
     Bitboard candidates = mp.check_candidates;
     ExtensionCues cues;
     cues.mate_threat = mate_threat;
     cues.singular = singular;
     MoveLoop node{pos, ss, ply, depth, beta, candidates, thread, cues};
+    continuation_tables(ss, ply, node.continuation);
+    set_quiet_ordering(mp, pos, ss, ply, node.continuation);
     allow_quiet_pruning(node, check, approx, false);
     if (Params.Improving && !improving) node.reduction_extra = OnePly;
     Value best_value = -ValueInfinite;
@@ -619,7 +621,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
         return best_value;
     }
     Move m = s.pv[ply];
-    record_cutoff(pos, ss, ply, m, searched, move_count, depth);
+    record_cutoff(pos, ss, ply, m, searched, move_count, depth, node.continuation);
     if (excluded == MoveNone)
         tt_store(pos.key, m, value_to_tt(best_value, ply), depth, ValueTypeLower);
     return best_value;

@@ -170,7 +170,7 @@ TEST_F(MoveSelection, GravityAndContinuationScoresOrderQuietMoves) {
     cont(after_two, "e1e2", 700);
     struct Case {
         bool gravity;
-        const ContinuationTable *one, *two;
+        ContinuationTable *one, *two;
         std::vector<std::string> head;
     } cases[] = {
         {false, nullptr, nullptr, {"f3g4", "f3h3"}},
