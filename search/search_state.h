@@ -105,6 +105,10 @@ struct SearchParameters {
     // Quiet moves with bad gravity and continuation scores are skipped
     // at shallow non-PV nodes.
     bool HistoryPruning = false;
+    // Below this depth, a non-PV node that may prune quiet moves skips
+    // every quiet move after its first 3 + d * d moves (d in plies),
+    // whatever their history says; 0 is off.
+    int LateMovePruningPlies = 0;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

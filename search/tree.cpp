@@ -218,6 +218,7 @@ inline MoveStep search_move(MoveLoop &node, Move move, int move_count, Results &
     if constexpr (Kind == NodeKind::NonPv) {
         if (node.prune_quiets && quiet_and_plain(move, f)) {
             if (late_move_prunes(pos, move, s, move_count, node.depth)) return MoveStep::Pruned;
+            if (count_prunes(move_count, node.depth)) return MoveStep::Pruned;
             if (losing_quiet_prunes(pos, move, move_count, node.depth)) return MoveStep::Pruned;
             if (Params.HistoryPruning && move_count > 1 && node.depth < HistoryPruningDepth &&
                 quiet_scores(node.continuation, f.mover, move_to(move)) <

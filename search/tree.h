@@ -132,6 +132,14 @@ inline bool late_move_prunes(const Position &pos, Move m, const PlyState &s, int
     return move_count >= depth + 2 && ok_to_prune(pos, m, s.threat_move, depth);
 }
 
+// Late move pruning: with "Late Move Pruning Plies", close to the leaves
+// a quiet move after the first 3 + d * d (d in whole plies) is skipped
+// by its number alone.
+inline bool count_prunes(int move_count, Depth depth) {
+    const int d = depth / OnePly;
+    return d < Params.LateMovePruningPlies && move_count > 3 + d * d;
+}
+
 // Exchange pruning: close to the leaves, a quiet move that loses the
 // piece it moves is skipped (never the first move, so the node keeps a
 // value).

@@ -120,6 +120,9 @@ constexpr OptionRow Rows[] = {
     // On, shallow non-PV nodes skip quiet moves with bad gravity and
     // continuation scores.
     check("History Pruning", false, false, field(&SP::HistoryPruning)),
+    // Plies below which shallow non-PV nodes skip late quiet moves by
+    // their number alone; 0 is off.
+    spin("Late Move Pruning Plies", 0, 0, 0, 10, field(&SP::LateMovePruningPlies)),
     // New rows go here, after the last one.
 };
 

@@ -115,3 +115,28 @@ TEST_F(Reductions, TheNodesShareAddsOnlyToAReduction) {
     EXPECT_EQ(reduction(LmrDepth - 1, 30, false, 0, 0, OnePly), 0);
     EXPECT_EQ(reduction(20, Params.FullDepthMoves[1] - 1, true, 0, 0, OnePly), 0);
 }
+
+// Late move pruning keeps the first 3 + d * d moves of a node d whole
+// plies from the leaves, counts a half ply as nothing, and stops at the
+// option's depth; at 0 it prunes nothing.
+TEST(LateMovePruning, KeepsTheFirstMovesAndStopsAtItsDepth) {
+    struct Case {
+        int plies;
+        Depth depth;
+        int last_kept;  // -1: nothing is pruned
+    } cases[] = {
+        {0, 2, -1}, {3, 2, 4},   {3, 3, 4},   {3, 4, 7},   {3, 5, 7},
+        {3, 6, -1}, {7, 12, 39}, {7, 13, 39}, {7, 14, -1}, {10, 18, 84},
+    };
+    for (const Case &c : cases) {
+        Params.LateMovePruningPlies = c.plies;
+        SCOPED_TRACE(testing::Message() << c.plies << " plies, depth " << c.depth);
+        if (c.last_kept < 0) {
+            for (int n = 1; n < 200; n++) EXPECT_FALSE(count_prunes(n, c.depth)) << n;
+        } else {
+            EXPECT_FALSE(count_prunes(c.last_kept, c.depth));
+            EXPECT_TRUE(count_prunes(c.last_kept + 1, c.depth));
+        }
+    }
+    Params = SearchParameters{};
+}
