@@ -109,6 +109,10 @@ struct SearchParameters {
     // every quiet move after its first 3 + d * d moves (d in plies),
     // whatever their history says; 0 is off.
     int LateMovePruningPlies = 0;
+    // From ProbCutDepth on, a non-PV node tries its winning captures in a
+    // search four plies shallower against beta plus this margin, and
+    // fails high when one reaches it; 0 is off.
+    Value ProbCutMargin = 0;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

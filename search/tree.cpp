@@ -164,6 +164,37 @@ bool note_static_eval(const Position &pos, PlyState *ss, int ply, bool check, in
     return before != ValueNone && v > before;
 }
 
+// ProbCut: from this depth, captures searched this much shallower.
+constexpr Depth ProbCutDepth = 10;
+constexpr Depth ProbCutReduction = 8;
+
+// A capture that wins enough to reach beta plus the margin in a
+// quiescence search and then in a search four plies shallower: the
+// node's value is taken to be at least that.
+Value probcut(Position &pos, PlyState *ss, int ply, Value beta, Depth depth, int thread) {
+    const Value pbeta = beta + Params.ProbCutMargin;
+    const Value static_value = static_eval(pos, thread);
+    MoveSelector mp(pos, false, MoveNone, MoveNone, MoveNone, MoveNone, -OnePly);
+    Bitboard candidates = mp.check_candidates;
+    PlyState &s = ss[ply];
+    for (Move move; (move = mp.next_move()) != MoveNone;) {
+        if (static_value + exchange_value(pos, move) < pbeta) continue;
+        s.current_move = move;
+        s.current_piece = pos.board[move_from(move)];
+        s.reduction = 0;
+        UndoState u;
+        make_move(pos, move, u, candidates);
+        Value v = -qsearch(pos, ss, -pbeta, 1 - pbeta, 0, ply + 1, thread);
+        if (v >= pbeta)
+            v = -search(pos, ss, 1 - pbeta, depth - ProbCutReduction, ply + 1, NullMove::Allowed,
+                        thread);
+        unmake_move(pos, move, u);
+        if (node_must_stop(thread)) return ValueNone;
+        if (v >= pbeta) return v;
+    }
+    return ValueNone;
+}
+
 int TableScale = -1;
 
 // What every move of a node is searched with, by the node's own loop or by
@@ -556,6 +587,14 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
                 (depth < LmrDepth && approx < beta - Params.RazorMarginShallow))) {
         Value v = qsearch(pos, ss, beta - 1, beta, 0, ply, thread);
         if (v < beta) return v;
+    }
+
+    // A winning capture that still wins with less depth: a fail-high.
+    if (Params.ProbCutMargin != 0 && !check && excluded == MoveNone && depth >= ProbCutDepth &&
+        std::abs(beta) < MateScoreBound) {
+        Value v = probcut(pos, ss, ply, beta, depth, thread);
+        if (node_must_stop(thread)) return 0;
+        if (v != ValueNone) return v;
     }
 
     // The stored move alone good enough: extended, or when even the
