@@ -36,7 +36,8 @@ TEST_F(Pruning, DeepSearchesStillFindTheMates) {
         for (int threads : {1, 4}) {
             TestSettings.threads = threads;
             for (const MateCase &c : ShortMates) {
-                SCOPED_TRACE(testing::Message() << s.name << ", " << threads << " threads, " << c.fen);
+                SCOPED_TRACE(testing::Message()
+                             << s.name << ", " << threads << " threads, " << c.fen);
                 reset_search_memory();
                 Position pos = position_from(c.fen);
                 SearchLimits limits;

@@ -211,7 +211,9 @@ TEST_F(TuneRun, FaultsAreCountedAndTheRunEnds) {
     // Theta stayed at 50, so each game's two sides were sent 50 +- c_k,
     // rounded: c_1 = 5 * 2^0.101 and c_2 = 5. Each worker's engines logged
     // what they were sent, one value a game (given on a restart or to
-    // the running engine).
+    // the running engine). A worker takes the next game when it is free,
+    // so one of them may play more games than the other.
+    size_t games = 0;
     for (const char *worker : {"worker-1", "worker-2"}) {
         std::vector<int> sent[2];
         for (int side = 0; side < 2; side++) {
@@ -221,14 +223,15 @@ TEST_F(TuneRun, FaultsAreCountedAndTheRunEnds) {
                 if (line.rfind("setoption name Fake Knob value ", 0) == 0)
                     sent[side].push_back(std::stoi(line.substr(31)));
         }
-        ASSERT_EQ(sent[0].size(), 2u) << worker;
-        ASSERT_EQ(sent[1].size(), 2u) << worker;
-        for (size_t game = 0; game < 2; game++) {
+        ASSERT_EQ(sent[0].size(), sent[1].size()) << worker;
+        for (size_t game = 0; game < sent[0].size(); game++) {
             EXPECT_TRUE(sent[0][game] == 45 || sent[0][game] == 55)
                 << worker << " " << sent[0][game];
             EXPECT_EQ(sent[0][game] + sent[1][game], 100) << worker;
         }
+        games += sent[0].size();
     }
+    EXPECT_EQ(games, 4u);
 }
 
 TEST_F(TuneRun, RefusedRunsSayWhy) {
