@@ -113,6 +113,9 @@ struct SearchParameters {
     // search four plies shallower against beta plus this margin, and
     // fails high when one reaches it; 0 is off.
     Value ProbCutMargin = 0;
+    // A null move that fails high is verified by a search of the node
+    // without it from this many plies of depth on.
+    int NullVerificationPlies = 6;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

@@ -17,9 +17,9 @@ namespace {
 
 constexpr std::memory_order Relaxed = std::memory_order_relaxed;
 
-// Null move: R = 4 plies; verified when at least 6 plies remain.
+// Null move: R = 4 plies; verified by a search five plies shallower from
+// "Null Move Verification Plies" on.
 constexpr Depth NullMoveReduction = 8;
-constexpr Depth NullVerificationDepth = 12;
 constexpr Depth NullVerificationReduction = 10;
 constexpr Value NullMoveMargin = 768;
 // Static null move up to this remaining depth (exclusive).
@@ -567,7 +567,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
         unmake_null_move(pos, u);
 
         if (null_value >= beta) {
-            if (depth < NullVerificationDepth) return beta;
+            if (depth < Params.NullVerificationPlies * OnePly) return beta;
             // Guard against zugzwang: the same node without null move.
             if (search(pos, ss, beta, depth - NullVerificationReduction, ply, NullMove::Barred,
                        thread) >= beta)

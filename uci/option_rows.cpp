@@ -126,6 +126,9 @@ constexpr OptionRow Rows[] = {
     // Centipawns above beta a capture's shallower search must reach for a
     // deep non-PV node to fail high on it; 0 is off.
     spin("ProbCut Margin", 0, 0, 0, 1000, field(&SP::ProbCutMargin), OptionUnit::Centipawns),
+    // Plies of depth from which a null move's fail-high is checked by a
+    // search without it (against zugzwang).
+    spin("Null Move Verification Plies", 6, 6, 1, 100, field(&SP::NullVerificationPlies)),
     // New rows go here, after the last one.
 };
 
