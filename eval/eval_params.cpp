@@ -57,6 +57,7 @@ void set_eval_weights(const EvalWeights &w, Color root_side_to_move) {
     e.KnightCheckBonus = w.knight_check_bonus;
     e.DiscoveredCheckBonus = w.discovered_check_bonus;
     e.MateThreatBonus = w.mate_threat_bonus;
+    e.ThreatWeight = convert_weight(w.threats, 256);
 
     build_king_danger_table(w, e.KingDangerTable);
 }

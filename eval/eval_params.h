@@ -17,6 +17,8 @@ struct EvalParameters {
     // Attack units, taken as they are.
     int QueenContactCheckBonus = 3, QueenCheckBonus = 2, RookCheckBonus = 1, BishopCheckBonus = 1,
         KnightCheckBonus = 1, DiscoveredCheckBonus = 3, MateThreatBonus = 3;
+    // Pieces attacked by cheaper ones or left hanging, /256 (0: no term).
+    int ThreatWeight = 0;
     // Attack units -> penalty, before the king-safety weight.
     int KingDangerTable[100] = {};
 };
@@ -46,6 +48,8 @@ struct EvalWeights {
     int queen_contact_check_bonus = 3, queen_check_bonus = 2, rook_check_bonus = 1,
         bishop_check_bonus = 1, knight_check_bonus = 1, discovered_check_bonus = 3,
         mate_threat_bonus = 3;
+    // Percent of the threat term's normal weight.
+    int threats = 0;
 };
 
 // Option value v on internal scale w: w * floor(v * 256 / 100) / 256.

@@ -237,6 +237,39 @@ void evaluate_pieces(const Position &pos, EvalState &st) {
                             st.attacked_by[Us][Queen] | st.attacked_by[Us][King];
 }
 
+// Threats, in Value (mg, eg): a piece attacked by a pawn, a rook or queen
+// by a minor, a queen by a rook, and any piece attacked and not defended.
+constexpr int PawnThreat[2][3] = {{128, 179, 205}, {154, 230, 282}};  // minor, rook, queen
+constexpr int MinorThreat[2][2] = {{90, 90}, {128, 128}};             // rook, queen
+constexpr int RookThreat[2] = {64, 90};                               // queen
+constexpr int HangingThreat[2] = {38, 64};
+
+template <Color Us>
+void evaluate_threats(const Position &pos, EvalState &st) {
+    constexpr Color Them = opposite(Us);
+    const Bitboard minors = pieces(pos, Them, Knight) | pieces(pos, Them, Bishop);
+    const Bitboard rooks = pieces(pos, Them, Rook), queens = pieces(pos, Them, Queen);
+    const Bitboard by_pawns = st.attacked_by[Us][Pawn];
+    const Bitboard by_minors = st.attacked_by[Us][Knight] | st.attacked_by[Us][Bishop];
+    const int counts[] = {
+        bit_count_max15(by_pawns & minors),
+        bit_count_max15(by_pawns & rooks),
+        bit_count_max15(by_pawns & queens),
+        bit_count_max15(by_minors & rooks),
+        bit_count_max15(by_minors & queens),
+        bit_count_max15(st.attacked_by[Us][Rook] & queens),
+        bit_count_max15((minors | rooks | queens) & st.attacked_by[Us][0] &
+                        ~st.attacked_by[Them][0]),
+    };
+    for (int k = 0; k < 2; k++) {
+        int v = counts[0] * PawnThreat[k][0] + counts[1] * PawnThreat[k][1] +
+                counts[2] * PawnThreat[k][2] + counts[3] * MinorThreat[k][0] +
+                counts[4] * MinorThreat[k][1] + counts[5] * RookThreat[k] +
+                counts[6] * HangingThreat[k];
+        (k == 0 ? st.mg_score : st.eg_score) += Sign[Us] * v * EvalParams.ThreatWeight / 256;
+    }
+}
+
 // Safe squares in the centre behind our own pawn chain, counted twice
 // when a pawn shields them from the front.
 template <Color Us>
@@ -307,6 +340,10 @@ Value evaluate_position(const Position &pos, EvalState &st, int thread_slot) {
 
     evaluate_pieces<White>(pos, st);
     evaluate_pieces<Black>(pos, st);
+    if (EvalParams.ThreatWeight != 0) {
+        evaluate_threats<White>(pos, st);
+        evaluate_threats<Black>(pos, st);
+    }
 
     evaluate_king_safety(pos, pos.king_square[White], White, st);
     evaluate_king_safety(pos, pos.king_square[Black], Black, st);

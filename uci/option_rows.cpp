@@ -129,6 +129,9 @@ constexpr OptionRow Rows[] = {
     // Plies of depth from which a null move's fail-high is checked by a
     // search without it (against zugzwang).
     spin("Null Move Verification Plies", 6, 6, 1, 100, field(&SP::NullVerificationPlies)),
+    // Percent of the weight of pieces attacked by cheaper ones or left
+    // hanging; 0 leaves the term out.
+    spin("Threats", 0, 0, 0, 200, field(&EW::threats)),
     // New rows go here, after the last one.
 };
 

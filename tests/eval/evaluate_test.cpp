@@ -400,3 +400,49 @@ TEST(Evaluate, PromotedMaterialDoesNotBreakTheEvaluation) {
 }
 
 }  // namespace
+
+namespace {
+
+// The threat term's share of the middle-game and endgame scores, White's
+// view, at the option's normal weight.
+std::pair<int, int> threat_share(const std::string &fen) {
+    SavedEvalWeights saved;
+    saved.save();
+    Position pos = position_from(fen);
+    EvalState without, with;
+    EvalParams.ThreatWeight = 0;
+    evaluate(pos, without, 0);
+    EvalParams.ThreatWeight = 256;
+    evaluate(pos, with, 0);
+    saved.restore();
+    return {with.mg_score - without.mg_score, with.eg_score - without.eg_score};
+}
+
+}  // namespace
+
+// Each kind of threat by its table, a hanging piece counting on top, and
+// the colour mirror giving the same against White.
+TEST(Evaluate, ThreatsByAttackerAndVictim) {
+    init_test_tables();
+    struct Case {
+        const char *fen;
+        int mg, eg;
+    } cases[] = {
+        // A pawn attacks a knight that nothing defends.
+        {"4k2r/7p/2n5/3P4/8/8/7P/4K2R w - -", 128 + 38, 154 + 64},
+        // The same knight defended by a pawn.
+        {"4k2r/1p5p/2n5/3P4/8/8/7P/4K2R w - -", 128, 154},
+        // A knight attacks a rook its king defends.
+        {"3rk3/7p/4N3/8/8/8/7P/4K3 w - -", 90, 128},
+        // A rook attacks a queen nothing defends; the queen attacks the
+        // rook, which the king defends.
+        {"4k3/7p/8/3q4/8/8/7P/3RK3 w - -", 64 + 38, 90 + 64},
+        // No threats at all.
+        {"4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - -", 0, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(threat_share(c.fen), std::make_pair(c.mg, c.eg)) << c.fen;
+        Position mirror = flipped(position_from(c.fen));
+        EXPECT_EQ(threat_share(to_fen(mirror)), std::make_pair(-c.mg, -c.eg)) << c.fen;
+    }
+}

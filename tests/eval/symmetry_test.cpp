@@ -60,6 +60,12 @@ protected:
             // Chess960 turns on the corner bishop term.
             Chess960Mode = true;
         }
+        if (GetParam() == 3) {
+            // The threat term at twice its weight.
+            EvalWeights w;
+            w.threats = 200;
+            set_eval_weights(w, Black);
+        }
     }
     void TearDown() override {
         Chess960Mode = false;
@@ -101,6 +107,6 @@ TEST_P(Symmetry, MirroredPositionsEvaluateAlike) {
     EXPECT_EQ(mismatches, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(WeightSets, Symmetry, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(WeightSets, Symmetry, ::testing::Values(0, 1, 2, 3));
 
 }  // namespace
