@@ -116,6 +116,8 @@ struct SearchParameters {
     // A null move that fails high is verified by a search of the node
     // without it from this many plies of depth on.
     int NullVerificationPlies = 6;
+    // Late captures that lose material are reduced like quiet moves.
+    bool ReduceLosingCaptures = false;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

@@ -64,6 +64,8 @@ struct MoveFacts {
     bool passed;  // a pawn move with no enemy pawn ahead on its own or the next files
     Depth extension;
     Depth new_depth;
+    // With "Reduce Losing Captures": a capture that loses material.
+    bool losing_capture = false;
 };
 inline MoveFacts examine_move(const Position &pos, Move m, NodeKind kind, Depth depth,
                               Bitboard check_candidates, ExtensionCues cues) {
@@ -77,6 +79,8 @@ inline MoveFacts examine_move(const Position &pos, Move m, NodeKind kind, Depth 
     f.extension = extension(pos, m, pv, gives, cues.single_reply, cues.mate_threat);
     if (m == cues.singular) f.extension = std::max(f.extension, OnePly);
     f.new_depth = depth - OnePly + f.extension;
+    f.losing_capture = Params.ReduceLosingCaptures && f.capture &&
+                       move_promotion(m) == NoPieceType && exchange_value(pos, m) < 0;
     return f;
 }
 
@@ -85,8 +89,9 @@ inline MoveFacts examine_move(const Position &pos, Move m, NodeKind kind, Depth 
 inline bool may_reduce(const PlyState &s, Move m, const MoveFacts &f, Depth depth, int move_count,
                        NodeKind kind) {
     return depth >= LmrDepth && move_count >= Params.FullDepthMoves[is_pv(kind)] &&
-           f.extension == 0 && !f.capture && move_promotion(m) == NoPieceType && !f.passed &&
-           !is_castle(m) && m != s.killer1 && m != s.killer2;
+           f.extension == 0 && (!f.capture || f.losing_capture) &&
+           move_promotion(m) == NoPieceType && !f.passed && !is_castle(m) && m != s.killer1 &&
+           m != s.killer2;
 }
 
 // The reductions by node kind, remaining depth and move number, in

@@ -132,6 +132,9 @@ constexpr OptionRow Rows[] = {
     // Percent of the weight of pieces attacked by cheaper ones or left
     // hanging; 0 leaves the term out.
     spin("Threats", 0, 0, 0, 200, field(&EW::threats)),
+    // On, late captures that lose material are reduced like late quiet
+    // moves.
+    check("Reduce Losing Captures", false, false, field(&SP::ReduceLosingCaptures)),
     // New rows go here, after the last one.
 };
 

@@ -140,3 +140,32 @@ TEST(LateMovePruning, KeepsTheFirstMovesAndStopsAtItsDepth) {
     }
     Params = SearchParameters{};
 }
+
+// With "Reduce Losing Captures" a late capture that loses material is
+// reduced as a quiet move would be; a capture that does not, and every
+// capture with the option off, keeps its depth.
+TEST(LosingCaptures, AreReducedOnlyWithTheOptionAndWhenTheyLose) {
+    init_test_tables();
+    init_reductions(100);
+    // Qxd5 loses the queen to c6xd5; Nxg5 wins a pawn; Ke1-f1 is quiet.
+    Position pos = position_from("4k3/8/2p5/3p2p1/8/5N2/3Q4/4K3 w - - 0 1");
+    PlyState node;
+    clear_ply_state(node);
+    const Depth depth = 20;
+    const int late = 30;
+    auto reduction_of = [&](const char *move) {
+        Move m = find_legal_move(pos, move);
+        MoveFacts f = examine_move(pos, m, NodeKind::NonPv, depth, 0, ExtensionCues{});
+        return late_move_reduction(node, m, f, depth, late, NodeKind::NonPv);
+    };
+    const Depth quiet = reduction_of("e1f1");
+    ASSERT_GT(quiet, 0);
+    EXPECT_EQ(reduction_of("d2d5"), 0);
+    EXPECT_EQ(reduction_of("f3g5"), 0);
+    Params.ReduceLosingCaptures = true;
+    EXPECT_EQ(reduction_of("d2d5"), quiet);
+    EXPECT_EQ(reduction_of("f3g5"), 0);
+    EXPECT_EQ(reduction_of("e1f1"), quiet);
+    Params = SearchParameters{};
+    init_reductions(Params.ReductionScale);
+}
