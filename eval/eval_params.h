@@ -49,7 +49,7 @@ struct EvalWeights {
         bishop_check_bonus = 1, knight_check_bonus = 1, discovered_check_bonus = 3,
         mate_threat_bonus = 3;
     // Percent of the threat term's normal weight.
-    int threats = 0;
+    int threats = 100;
 };
 
 // Option value v on internal scale w: w * floor(v * 256 / 100) / 256.

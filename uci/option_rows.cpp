@@ -131,7 +131,7 @@ constexpr OptionRow Rows[] = {
     spin("Null Move Verification Plies", 6, 6, 1, 100, field(&SP::NullVerificationPlies)),
     // Percent of the weight of pieces attacked by cheaper ones or left
     // hanging; 0 leaves the term out.
-    spin("Threats", 0, 0, 0, 200, field(&EW::threats)),
+    spin("Threats", 100, 0, 0, 200, field(&EW::threats)),
     // On, late captures that lose material are reduced like late quiet
     // moves.
     check("Reduce Losing Captures", false, false, field(&SP::ReduceLosingCaptures)),
