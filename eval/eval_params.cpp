@@ -58,6 +58,7 @@ void set_eval_weights(const EvalWeights &w, Color root_side_to_move) {
     e.DiscoveredCheckBonus = w.discovered_check_bonus;
     e.MateThreatBonus = w.mate_threat_bonus;
     e.ThreatWeight = convert_weight(w.threats, 256);
+    e.PawnThreatWeight = convert_weight(w.pawn_threats, 256);
 
     build_king_danger_table(w, e.KingDangerTable);
 }

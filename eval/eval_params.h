@@ -19,6 +19,8 @@ struct EvalParameters {
         KnightCheckBonus = 1, DiscoveredCheckBonus = 3, MateThreatBonus = 3;
     // Pieces attacked by cheaper ones or left hanging, /256 (0: no term).
     int ThreatWeight = 0;
+    // Safe pawn pushes that attack a piece, and loose pawns under attack.
+    int PawnThreatWeight = 0;
     // Attack units -> penalty, before the king-safety weight.
     int KingDangerTable[100] = {};
 };
@@ -50,6 +52,7 @@ struct EvalWeights {
         mate_threat_bonus = 3;
     // Percent of the threat term's normal weight.
     int threats = 100;
+    int pawn_threats = 0;
 };
 
 // Option value v on internal scale w: w * floor(v * 256 / 100) / 256.

@@ -270,6 +270,31 @@ void evaluate_threats(const Position &pos, EvalState &st) {
     }
 }
 
+// Pawn threats, in Value (mg, eg): a pawn that can step safely to attack
+// a piece no pawn attacks yet, and a pawn attacked and not defended.
+constexpr int PawnPushThreat[2] = {115, 102};
+constexpr int LoosePawnThreat[2] = {26, 64};
+
+template <Color Us>
+void evaluate_pawn_threats(const Position &pos, EvalState &st) {
+    constexpr Color Them = opposite(Us);
+    const Bitboard occ = occupied(pos);
+    const Bitboard their_pieces = pos.pieces_by_color[Them] & ~pieces(pos, Them, Pawn);
+    Bitboard pushes = Us == White ? pieces(pos, Us, Pawn) << 8 : pieces(pos, Us, Pawn) >> 8;
+    pushes &= ~occ;
+    const Bitboard third = pushes & RelativeRankMask[Us][Rank3];
+    pushes |= (Us == White ? third << 8 : third >> 8) & ~occ;
+    pushes &= ~st.attacked_by[Them][Pawn] & (st.attacked_by[Us][0] | ~st.attacked_by[Them][0]);
+    const int push_threats =
+        bit_count_max15(pawn_attacks<Us>(pushes) & their_pieces & ~st.attacked_by[Us][Pawn]);
+    const int loose =
+        bit_count_max15(pieces(pos, Them, Pawn) & st.attacked_by[Us][0] & ~st.attacked_by[Them][0]);
+    st.mg_score += Sign[Us] * (push_threats * PawnPushThreat[0] + loose * LoosePawnThreat[0]) *
+                   EvalParams.PawnThreatWeight / 256;
+    st.eg_score += Sign[Us] * (push_threats * PawnPushThreat[1] + loose * LoosePawnThreat[1]) *
+                   EvalParams.PawnThreatWeight / 256;
+}
+
 // Safe squares in the centre behind our own pawn chain, counted twice
 // when a pawn shields them from the front.
 template <Color Us>
@@ -343,6 +368,10 @@ Value evaluate_position(const Position &pos, EvalState &st, int thread_slot) {
     if (EvalParams.ThreatWeight != 0) {
         evaluate_threats<White>(pos, st);
         evaluate_threats<Black>(pos, st);
+    }
+    if (EvalParams.PawnThreatWeight != 0) {
+        evaluate_pawn_threats<White>(pos, st);
+        evaluate_pawn_threats<Black>(pos, st);
     }
 
     evaluate_king_safety(pos, pos.king_square[White], White, st);

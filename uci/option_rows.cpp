@@ -135,6 +135,9 @@ constexpr OptionRow Rows[] = {
     // On, late captures that lose material are reduced like late quiet
     // moves.
     check("Reduce Losing Captures", false, false, field(&SP::ReduceLosingCaptures)),
+    // Percent of the weight of safe pawn pushes that attack a piece and of
+    // loose pawns under attack; 0 leaves the term out.
+    spin("Pawn Threats", 0, 0, 0, 200, field(&EW::pawn_threats)),
     // New rows go here, after the last one.
 };
 

@@ -403,16 +403,17 @@ TEST(Evaluate, PromotedMaterialDoesNotBreakTheEvaluation) {
 
 namespace {
 
-// The threat term's share of the middle-game and endgame scores, White's
-// view, at the option's normal weight.
-std::pair<int, int> threat_share(const std::string &fen) {
+// A threat term's share of the middle-game and endgame scores, White's
+// view, at the option's normal weight (the other threat term left out).
+std::pair<int, int> threat_share(const std::string &fen,
+                                 int EvalParameters::*weight = &EvalParameters::ThreatWeight) {
     SavedEvalWeights saved;
     saved.save();
     Position pos = position_from(fen);
     EvalState without, with;
-    EvalParams.ThreatWeight = 0;
+    EvalParams.ThreatWeight = EvalParams.PawnThreatWeight = 0;
     evaluate(pos, without, 0);
-    EvalParams.ThreatWeight = 256;
+    EvalParams.*weight = 256;
     evaluate(pos, with, 0);
     saved.restore();
     return {with.mg_score - without.mg_score, with.eg_score - without.eg_score};
@@ -444,5 +445,33 @@ TEST(Evaluate, ThreatsByAttackerAndVictim) {
         EXPECT_EQ(threat_share(c.fen), std::make_pair(c.mg, c.eg)) << c.fen;
         Position mirror = flipped(position_from(c.fen));
         EXPECT_EQ(threat_share(to_fen(mirror)), std::make_pair(-c.mg, -c.eg)) << c.fen;
+    }
+}
+
+// Pawn threats: a safe push (single or double) that attacks a piece, and
+// a loose pawn; a push onto a square an enemy pawn guards counts nothing.
+TEST(Evaluate, PawnThreatsByPushAndLoosePawns) {
+    init_test_tables();
+    struct Case {
+        const char *fen;
+        int mg, eg;
+    } cases[] = {
+        // d3-d4 attacks the knight; the king guards d3.
+        {"4k3/8/8/2n5/8/3P4/4K3/8 w - -", 115, 102},
+        // d2-d4 attacks the knight on e5.
+        {"4k3/8/8/4n3/8/8/3P4/3K4 w - -", 115, 102},
+        // d4 is guarded by the pawn on e5.
+        {"4k3/8/8/2n1p3/8/3P4/4K3/8 w - -", 0, 0},
+        // The rook attacks a pawn nothing defends.
+        {"4k3/p7/8/3p4/8/8/P7/3RK3 w - -", 26, 64},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(threat_share(c.fen, &EvalParameters::PawnThreatWeight),
+                  std::make_pair(c.mg, c.eg))
+            << c.fen;
+        Position mirror = flipped(position_from(c.fen));
+        EXPECT_EQ(threat_share(to_fen(mirror), &EvalParameters::PawnThreatWeight),
+                  std::make_pair(-c.mg, -c.eg))
+            << c.fen;
     }
 }

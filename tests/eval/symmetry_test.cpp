@@ -61,9 +61,9 @@ protected:
             Chess960Mode = true;
         }
         if (GetParam() == 3) {
-            // The threat term at twice its weight.
+            // The threat terms at twice their weight.
             EvalWeights w;
-            w.threats = 200;
+            w.threats = w.pawn_threats = 200;
             set_eval_weights(w, Black);
         }
     }
