@@ -59,6 +59,7 @@ void set_eval_weights(const EvalWeights &w, Color root_side_to_move) {
     e.MateThreatBonus = w.mate_threat_bonus;
     e.ThreatWeight = convert_weight(w.threats, 256);
     e.PawnThreatWeight = convert_weight(w.pawn_threats, 256);
+    e.SafeMobility = w.safe_mobility != 0;
 
     build_king_danger_table(w, e.KingDangerTable);
 }

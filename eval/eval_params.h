@@ -21,6 +21,8 @@ struct EvalParameters {
     int ThreatWeight = 0;
     // Safe pawn pushes that attack a piece, and loose pawns under attack.
     int PawnThreatWeight = 0;
+    // Mobility counts only squares no enemy pawn attacks.
+    bool SafeMobility = false;
     // Attack units -> penalty, before the king-safety weight.
     int KingDangerTable[100] = {};
 };
@@ -53,6 +55,7 @@ struct EvalWeights {
     // Percent of the threat term's normal weight.
     int threats = 100;
     int pawn_threats = 0;
+    int safe_mobility = 0;  // 1: on
 };
 
 // Option value v on internal scale w: w * floor(v * 256 / 100) / 256.

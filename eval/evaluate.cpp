@@ -88,21 +88,27 @@ inline int add_piece_attacks(const Position &pos, EvalState &st, Bitboard b) {
     }
     int mob = Pt == Queen ? bit_count(b & ~pos.pieces_by_color[Us])
                           : bit_count_max15(b & ~pos.pieces_by_color[Us]);
+    // With SafeMobility, squares an enemy pawn attacks do not count.
+    int scored = mob;
+    if (EvalParams.SafeMobility) {
+        Bitboard area = b & ~pos.pieces_by_color[Us] & ~st.attacked_by[Them][Pawn];
+        scored = Pt == Queen ? bit_count(area) : bit_count_max15(area);
+    }
     int mg, eg;
     switch (Pt) {
         case Knight:
-            mg = eg = KnightMobility[mob];
+            mg = eg = KnightMobility[scored];
             break;
         case Bishop:
-            mg = eg = BishopMobility[mob];
+            mg = eg = BishopMobility[scored];
             break;
         case Rook:
-            mg = RookMobilityMg[mob];
-            eg = RookMobilityEg[mob];
+            mg = RookMobilityMg[scored];
+            eg = RookMobilityEg[scored];
             break;
         default:
-            mg = QueenMobilityMg[mob];
-            eg = QueenMobilityEg[mob];
+            mg = QueenMobilityMg[scored];
+            eg = QueenMobilityEg[scored];
             break;
     }
     st.mg_mobility += Sign[Us] * mg;

@@ -138,6 +138,8 @@ constexpr OptionRow Rows[] = {
     // Percent of the weight of safe pawn pushes that attack a piece and of
     // loose pawns under attack; 0 leaves the term out.
     spin("Pawn Threats", 0, 0, 0, 200, field(&EW::pawn_threats)),
+    // On, mobility counts only the squares no enemy pawn attacks.
+    check("Safe Mobility", false, false, field(&EW::safe_mobility)),
     // New rows go here, after the last one.
 };
 

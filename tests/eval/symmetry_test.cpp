@@ -61,9 +61,11 @@ protected:
             Chess960Mode = true;
         }
         if (GetParam() == 3) {
-            // The threat terms at twice their weight.
+            // The threat terms at twice their weight, and the mobility of
+            // safe squares only.
             EvalWeights w;
             w.threats = w.pawn_threats = 200;
+            w.safe_mobility = 1;
             set_eval_weights(w, Black);
         }
     }
