@@ -108,7 +108,7 @@ struct SearchParameters {
     // Below this depth, a non-PV node that may prune quiet moves skips
     // every quiet move after its first 3 + d * d moves (d in plies),
     // whatever their history says; 0 is off.
-    int LateMovePruningPlies = 0;
+    int LateMovePruningPlies = 7;
     // From ProbCutDepth on, a non-PV node tries its winning captures in a
     // search four plies shallower against beta plus this margin, and
     // fails high when one reaches it; 0 is off.

@@ -122,7 +122,7 @@ constexpr OptionRow Rows[] = {
     check("History Pruning", false, false, field(&SP::HistoryPruning)),
     // Plies below which shallow non-PV nodes skip late quiet moves by
     // their number alone; 0 is off.
-    spin("Late Move Pruning Plies", 0, 0, 0, 10, field(&SP::LateMovePruningPlies)),
+    spin("Late Move Pruning Plies", 7, 0, 0, 10, field(&SP::LateMovePruningPlies)),
     // Centipawns above beta a capture's shallower search must reach for a
     // deep non-PV node to fail high on it; 0 is off.
     spin("ProbCut Margin", 0, 0, 0, 1000, field(&SP::ProbCutMargin), OptionUnit::Centipawns),
