@@ -6,9 +6,10 @@
 #include <algorithm>
 
 #include "core/types.h"
+#include "search/search_state.h"
 
-// Once widened this far, the window opens on the side it failed.
-constexpr Value AspirationGiveUp = 1024;
+// Once widened past four pawns, the window opens on the side it failed.
+constexpr Value AspirationGiveUp = centipawns_to_value(400);
 
 // search(alpha, beta) is a fail-soft search of the move; stopped() says
 // the search was abandoned (its value is then returned as it is).
