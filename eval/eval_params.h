@@ -55,7 +55,7 @@ struct EvalWeights {
     // Percent of the threat term's normal weight.
     int threats = 100;
     int pawn_threats = 0;
-    int safe_mobility = 0;  // 1: on
+    int safe_mobility = 1;  // 1: on
 };
 
 // Option value v on internal scale w: w * floor(v * 256 / 100) / 256.

@@ -139,7 +139,7 @@ constexpr OptionRow Rows[] = {
     // loose pawns under attack; 0 leaves the term out.
     spin("Pawn Threats", 0, 0, 0, 200, field(&EW::pawn_threats)),
     // On, mobility counts only the squares no enemy pawn attacks.
-    check("Safe Mobility", false, false, field(&EW::safe_mobility)),
+    check("Safe Mobility", true, false, field(&EW::safe_mobility)),
     // New rows go here, after the last one.
 };
 
