@@ -421,57 +421,43 @@ std::pair<int, int> threat_share(const std::string &fen,
 
 }  // namespace
 
-// Each kind of threat by its table, a hanging piece counting on top, and
-// the colour mirror giving the same against White.
+// Each kind of threat by its table (a hanging piece counting on top), and
+// the colour mirror giving the same against White. Pawn threats: a safe
+// push, single or double, that attacks a piece, and a loose pawn; a push
+// onto a square an enemy pawn guards counts nothing.
 TEST(Evaluate, ThreatsByAttackerAndVictim) {
     init_test_tables();
+    constexpr int EvalParameters::*Pieces = &EvalParameters::ThreatWeight;
+    constexpr int EvalParameters::*Pawns = &EvalParameters::PawnThreatWeight;
     struct Case {
+        int EvalParameters::*term;
         const char *fen;
         int mg, eg;
     } cases[] = {
         // A pawn attacks a knight that nothing defends.
-        {"4k2r/7p/2n5/3P4/8/8/7P/4K2R w - -", 128 + 38, 154 + 64},
+        {Pieces, "4k2r/7p/2n5/3P4/8/8/7P/4K2R w - -", 128 + 38, 154 + 64},
         // The same knight defended by a pawn.
-        {"4k2r/1p5p/2n5/3P4/8/8/7P/4K2R w - -", 128, 154},
+        {Pieces, "4k2r/1p5p/2n5/3P4/8/8/7P/4K2R w - -", 128, 154},
         // A knight attacks a rook its king defends.
-        {"3rk3/7p/4N3/8/8/8/7P/4K3 w - -", 90, 128},
+        {Pieces, "3rk3/7p/4N3/8/8/8/7P/4K3 w - -", 90, 128},
         // A rook attacks a queen nothing defends; the queen attacks the
         // rook, which the king defends.
-        {"4k3/7p/8/3q4/8/8/7P/3RK3 w - -", 64 + 38, 90 + 64},
+        {Pieces, "4k3/7p/8/3q4/8/8/7P/3RK3 w - -", 64 + 38, 90 + 64},
         // No threats at all.
-        {"4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - -", 0, 0},
-    };
-    for (const Case &c : cases) {
-        EXPECT_EQ(threat_share(c.fen), std::make_pair(c.mg, c.eg)) << c.fen;
-        Position mirror = flipped(position_from(c.fen));
-        EXPECT_EQ(threat_share(to_fen(mirror)), std::make_pair(-c.mg, -c.eg)) << c.fen;
-    }
-}
-
-// Pawn threats: a safe push (single or double) that attacks a piece, and
-// a loose pawn; a push onto a square an enemy pawn guards counts nothing.
-TEST(Evaluate, PawnThreatsByPushAndLoosePawns) {
-    init_test_tables();
-    struct Case {
-        const char *fen;
-        int mg, eg;
-    } cases[] = {
+        {Pieces, "4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - -", 0, 0},
+        {Pawns, "4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - -", 0, 0},
         // d3-d4 attacks the knight; the king guards d3.
-        {"4k3/8/8/2n5/8/3P4/4K3/8 w - -", 115, 102},
+        {Pawns, "4k3/8/8/2n5/8/3P4/4K3/8 w - -", 115, 102},
         // d2-d4 attacks the knight on e5.
-        {"4k3/8/8/4n3/8/8/3P4/3K4 w - -", 115, 102},
+        {Pawns, "4k3/8/8/4n3/8/8/3P4/3K4 w - -", 115, 102},
         // d4 is guarded by the pawn on e5.
-        {"4k3/8/8/2n1p3/8/3P4/4K3/8 w - -", 0, 0},
+        {Pawns, "4k3/8/8/2n1p3/8/3P4/4K3/8 w - -", 0, 0},
         // The rook attacks a pawn nothing defends.
-        {"4k3/p7/8/3p4/8/8/P7/3RK3 w - -", 26, 64},
+        {Pawns, "4k3/p7/8/3p4/8/8/P7/3RK3 w - -", 26, 64},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(threat_share(c.fen, &EvalParameters::PawnThreatWeight),
-                  std::make_pair(c.mg, c.eg))
-            << c.fen;
+        EXPECT_EQ(threat_share(c.fen, c.term), std::make_pair(c.mg, c.eg)) << c.fen;
         Position mirror = flipped(position_from(c.fen));
-        EXPECT_EQ(threat_share(to_fen(mirror), &EvalParameters::PawnThreatWeight),
-                  std::make_pair(-c.mg, -c.eg))
-            << c.fen;
+        EXPECT_EQ(threat_share(to_fen(mirror), c.term), std::make_pair(-c.mg, -c.eg)) << c.fen;
     }
 }
