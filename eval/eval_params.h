@@ -52,10 +52,11 @@ struct EvalWeights {
     int queen_contact_check_bonus = 3, queen_check_bonus = 2, rook_check_bonus = 1,
         bishop_check_bonus = 1, knight_check_bonus = 1, discovered_check_bonus = 3,
         mate_threat_bonus = 3;
-    // Percent of the threat term's normal weight.
+    // Percent of the normal weight of the two threat terms.
     int threats = 100;
     int pawn_threats = 0;
-    int safe_mobility = 1;  // 1: on
+    // 1: mobility leaves out the squares enemy pawns attack.
+    int safe_mobility = 1;
 };
 
 // Option value v on internal scale w: w * floor(v * 256 / 100) / 256.
