@@ -60,6 +60,8 @@ void set_eval_weights(const EvalWeights &w, Color root_side_to_move) {
     e.ThreatWeight = convert_weight(w.threats, 256);
     e.PawnThreatWeight = convert_weight(w.pawn_threats, 256);
     e.SafeMobility = w.safe_mobility != 0;
+    e.Tempo = w.tempo * 256 / 100;
+    e.KingPressureWeight = convert_weight(w.king_pressure, 256);
 
     build_king_danger_table(w, e.KingDangerTable);
 }

@@ -23,6 +23,10 @@ struct EvalParameters {
     int PawnThreatWeight = 0;
     // Mobility counts only squares no enemy pawn attacks.
     bool SafeMobility = false;
+    // Bonus of the side to move, in Value.
+    int Tempo = 0;
+    // Weak squares by the king and safe checks, /256 (0: no term).
+    int KingPressureWeight = 0;
     // Attack units -> penalty, before the king-safety weight.
     int KingDangerTable[100] = {};
 };
@@ -57,6 +61,10 @@ struct EvalWeights {
     int pawn_threats = 0;
     // 1: mobility leaves out the squares enemy pawns attack.
     int safe_mobility = 1;
+    // Centipawns for the side to move.
+    int tempo = 0;
+    // Percent of the normal weight of weak king squares and safe checks.
+    int king_pressure = 0;
 };
 
 // Option value v on internal scale w: w * floor(v * 256 / 100) / 256.

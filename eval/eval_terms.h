@@ -7,6 +7,8 @@
 
 // Pawn shelter and king danger for the king of colour us on king_square.
 void evaluate_king_safety(const Position &pos, Square king_square, Color us, EvalState &state);
+// Weak squares around that king and the safe checks against it.
+void evaluate_king_pressure(const Position &pos, Square king_square, Color us, EvalState &state);
 // Passed pawns of the pawn entry, both colours, and the runaway race.
 void evaluate_passers(const Position &pos, EvalState &state);
 

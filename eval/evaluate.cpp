@@ -382,6 +382,10 @@ Value evaluate_position(const Position &pos, EvalState &st, int thread_slot) {
 
     evaluate_king_safety(pos, pos.king_square[White], White, st);
     evaluate_king_safety(pos, pos.king_square[Black], Black, st);
+    if (EvalParams.KingPressureWeight != 0) {
+        evaluate_king_pressure(pos, pos.king_square[White], White, st);
+        evaluate_king_pressure(pos, pos.king_square[Black], Black, st);
+    }
 
     if (pe->passed_pawns) evaluate_passers(pos, st);
 
@@ -408,9 +412,10 @@ Value evaluate_position(const Position &pos, EvalState &st, int thread_slot) {
 
     Value eg = st.eg_score > 0 ? st.eg_score * f[White] / 64 : st.eg_score * f[Black] / 64;
     Value v = ((128 - phase) * eg + phase * st.mg_score) / 128;
+    Color stm = pos.side_to_move;
+    v += Sign[stm] * EvalParams.Tempo;
     if (Round) v &= ~3;
 
-    Color stm = pos.side_to_move;
     if (st.mate_threat[stm] != MoveNone) return 20480 - Sign[stm] * v;
     return Sign[stm] * v;
 }

@@ -127,3 +127,27 @@ void evaluate_king_safety(const Position &pos, Square k, Color us, EvalState &st
     st.mg_score -= s * v;
     if (us == pos.side_to_move) st.futility_margin += v;
 }
+
+// Squares next to the king they attack and only our king or queen guards,
+// and the checks they can give from squares we do not guard, in Value:
+// a plain sum, counted whether or not the full attack above is on.
+constexpr int WeakKingSquare = 20;
+constexpr int SafeCheck[4] = {60, 40, 60, 40};  // knight, bishop, rook, queen
+
+void evaluate_king_pressure(const Position &pos, Square k, Color us, EvalState &st) {
+    Color them = opposite(us);
+    const Bitboard(&ours)[8] = st.attacked_by[us];
+    const Bitboard(&theirs)[8] = st.attacked_by[them];
+    Bitboard guards = ours[Pawn] | ours[Knight] | ours[Bishop] | ours[Rook];
+    Bitboard weak = ours[King] & theirs[0] & ~guards;
+    Bitboard safe = ~pos.pieces_by_color[them] & ~ours[0];
+    Bitboard occ = occupied(pos);
+    Bitboard straight = rook_attacks(k, occ), diagonal = bishop_attacks(k, occ);
+    int v = WeakKingSquare * bit_count_max15(weak) +
+            SafeCheck[0] * bit_count_max15(StepAttacks[WhiteKnight][k] & theirs[Knight] & safe) +
+            SafeCheck[1] * bit_count_max15(diagonal & theirs[Bishop] & safe) +
+            SafeCheck[2] * bit_count_max15(straight & theirs[Rook] & safe) +
+            SafeCheck[3] * bit_count_max15((straight | diagonal) & theirs[Queen] & safe);
+    if (!pos.piece_count[them][Queen]) v /= 2;
+    st.mg_score -= Sign[us] * v * EvalParams.KingPressureWeight / 256;
+}

@@ -140,6 +140,12 @@ constexpr OptionRow Rows[] = {
     spin("Pawn Threats", 0, 0, 0, 200, field(&EW::pawn_threats)),
     // On, mobility counts only the squares no enemy pawn attacks.
     check("Safe Mobility", true, false, field(&EW::safe_mobility)),
+    // Centipawns the side to move gets on top of the fixed tempo of the
+    // piece-square sums; 0 adds nothing.
+    spin("Tempo", 0, 0, 0, 100, field(&EW::tempo)),
+    // Percent of the weight of weak squares next to the king and of the
+    // safe checks against it; 0 leaves the term out.
+    spin("King Pressure", 0, 0, 0, 200, field(&EW::king_pressure)),
     // New rows go here, after the last one.
 };
 

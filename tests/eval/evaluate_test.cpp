@@ -461,3 +461,51 @@ TEST(Evaluate, ThreatsByAttackerAndVictim) {
         EXPECT_EQ(threat_share(to_fen(mirror), c.term), std::make_pair(-c.mg, -c.eg)) << c.fen;
     }
 }
+
+// The side to move gains the tempo bonus, whichever colour it is, and the
+// bonus leaves the colour mirror alike.
+TEST(Evaluate, TempoGoesToTheSideToMove) {
+    init_test_tables();
+    SavedEvalWeights saved;
+    saved.save();
+    for (const char *fen : {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -",
+                            "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -"}) {
+        Position pos = position_from(fen);
+        EvalState st;
+        EvalParams.Tempo = 0;
+        Value without = evaluate_unrounded(pos, st, 0);
+        EvalParams.Tempo = 52;
+        Value with = evaluate_unrounded(pos, st, 0);
+        Value mirrored = evaluate_unrounded(flipped(pos), st, 0);
+        EXPECT_EQ(with - without, 52) << fen;
+        EXPECT_EQ(mirrored, with) << fen;
+    }
+    saved.restore();
+}
+
+// King pressure by its weights: safe checks by piece, weak squares next to
+// the king, half without a queen; the colour mirror gives the same against
+// White. Only the middle-game score moves.
+TEST(Evaluate, KingPressureCountsWeakSquaresAndSafeChecks) {
+    init_test_tables();
+    constexpr int EvalParameters::*Pressure = &EvalParameters::KingPressureWeight;
+    struct Case {
+        const char *fen;
+        int mg;
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 0},
+        // Knight checks from f3 and h3, no queen.
+        {"4k3/pp6/8/6n1/8/8/PP6/6K1 w - -", -(2 * 60) / 2},
+        // Rook checks from d1 and g3, no queen.
+        {"4k3/pp6/8/8/8/3r4/PP6/6K1 w - -", -(2 * 60) / 2},
+        // The knight on h4 hits g2 and checks from f3.
+        {"4k3/pp6/8/8/7n/8/PP6/6K1 w - -", -(20 + 60) / 2},
+        // Queen checks from d1 and b1, f1 weak; with a queen, in full.
+        {"4k3/pp6/8/8/8/3q4/PP3PPP/6K1 w - -", -(2 * 40 + 20)},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(threat_share(c.fen, Pressure), std::make_pair(c.mg, 0)) << c.fen;
+        Position mirror = flipped(position_from(c.fen));
+        EXPECT_EQ(threat_share(to_fen(mirror), Pressure), std::make_pair(-c.mg, 0)) << c.fen;
+    }
+}
