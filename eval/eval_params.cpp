@@ -62,6 +62,9 @@ void set_eval_weights(const EvalWeights &w, Color root_side_to_move) {
     e.SafeMobility = w.safe_mobility != 0;
     e.Tempo = w.tempo * 256 / 100;
     e.KingPressureWeight = convert_weight(w.king_pressure, 256);
+    e.BishopPawnsWeight = convert_weight(w.bishop_pawns, 256);
+    e.KingPawnDistanceWeight = convert_weight(w.king_pawn_distance, 256);
+    e.InitiativeWeight = convert_weight(w.initiative, 256);
 
     build_king_danger_table(w, e.KingDangerTable);
 }

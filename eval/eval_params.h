@@ -27,6 +27,9 @@ struct EvalParameters {
     int Tempo = 0;
     // Weak squares by the king and safe checks, /256 (0: no term).
     int KingPressureWeight = 0;
+    // Own pawns on a bishop's colour, the king's distance to its pawns in
+    // the endgame, and the endgame's initiative, /256 (0: no term).
+    int BishopPawnsWeight = 0, KingPawnDistanceWeight = 0, InitiativeWeight = 0;
     // Attack units -> penalty, before the king-safety weight.
     int KingDangerTable[100] = {};
 };
@@ -65,6 +68,8 @@ struct EvalWeights {
     int tempo = 0;
     // Percent of the normal weight of weak king squares and safe checks.
     int king_pressure = 0;
+    // Percent of the normal weight of three more terms.
+    int bishop_pawns = 0, king_pawn_distance = 0, initiative = 0;
 };
 
 // Option value v on internal scale w: w * floor(v * 256 / 100) / 256.

@@ -61,6 +61,10 @@ constexpr int RookOn7thBonusMg = 50, RookOn7thBonusEg = 100;
 constexpr int QueenOn7thBonusMg = 25, QueenOn7thBonusEg = 50;
 constexpr int TrappedRookPenalty = 180;
 constexpr int TrappedBishopA7H7Penalty = 300;
+// Per own pawn on the bishop's colour (mg, eg).
+constexpr int BishopPawnPenalty[2] = {8, 12};
+// Per square between the king and its nearest own pawn, endgame only.
+constexpr int KingPawnDistancePenalty = 16;
 
 // c2-f4 for White, c5-f7 for Black: the squares the space term counts.
 constexpr Bitboard SpaceMask[2] = {0x000000003C3C3C00ULL, 0x003C3C3C00000000ULL};
@@ -224,6 +228,13 @@ void evaluate_pieces(const Position &pos, EvalState &st) {
         Square s = pos.piece_list[Us][Bishop][i];
         add_piece_attacks<Us, Bishop>(pos, st, bishop_attacks(s, occ & ~our_queens));
         evaluate_outpost<Us, Bishop>(pos, st, s);
+        if (EvalParams.BishopPawnsWeight != 0) {
+            // Own pawns on the bishop's colour hem it in and leave the
+            // other colour weak.
+            int n = bit_count_max15(pieces(pos, Us, Pawn) & same_shade_squares(s));
+            st.mg_score -= Sign[Us] * n * BishopPawnPenalty[0] * EvalParams.BishopPawnsWeight / 256;
+            st.eg_score -= Sign[Us] * n * BishopPawnPenalty[1] * EvalParams.BishopPawnsWeight / 256;
+        }
     }
     for (int i = 0; i < pos.piece_count[Us][Rook]; i++)
         evaluate_rook<Us>(pos, st, pos.piece_list[Us][Rook][i]);
@@ -313,6 +324,40 @@ int space_count(const Position &pos, const EvalState &st) {
     behind |= Us == White ? behind >> 8 : behind << 8;
     behind |= Us == White ? behind >> 16 : behind << 16;
     return bit_count_max15(safe) + bit_count_max15(safe & behind);
+}
+
+// The king's distance to its nearest own pawn: in the endgame it must
+// reach them.
+int king_pawn_distance(const Position &pos, Color us) {
+    Bitboard pawns = pieces(pos, us, Pawn);
+    if (!pawns) return 0;
+    int best = 7;
+    Square k = pos.king_square[us];
+    while (pawns && best > 1) {
+        int d = distance(k, pop_lowest_square(pawns));
+        if (d < best) best = d;
+    }
+    return best;
+}
+
+// How much play the endgame score has: asymmetric pawns, many pawns,
+// pawns on both wings and a king that outflanks the other raise it; a
+// sparse, symmetric structure lowers it, never past a draw. Added to the
+// side that is ahead, in Value.
+int initiative(const Position &pos, const EvalState &st) {
+    Bitboard pawns = pos.pieces_by_type[Pawn];
+    int asymmetry =
+        bit_count(uint64_t(st.pawns->half_open_files[White] ^ st.pawns->half_open_files[Black]));
+    Square wk = pos.king_square[White], bk = pos.king_square[Black];
+    int wf = file_of(wk) - file_of(bk), wr = rank_of(wk) - rank_of(bk);
+    int outflanking = (wf < 0 ? -wf : wf) - (wr < 0 ? -wr : wr);
+    constexpr Bitboard QueenWing = 0x0F0F0F0F0F0F0F0FULL;
+    bool both_wings = (pawns & QueenWing) && (pawns & ~QueenWing);
+    int complexity = 8 * (asymmetry + outflanking - 17) + 12 * bit_count(pawns) + 16 * both_wings;
+    int eg = st.eg_score;
+    int size = eg < 0 ? -eg : eg;
+    int v = complexity > -size ? complexity : -size;
+    return eg > 0 ? v : eg < 0 ? -v : 0;
 }
 
 // Opposite-coloured bishops drag the endgame towards a draw.
@@ -407,6 +452,12 @@ Value evaluate_position(const Position &pos, EvalState &st, int thread_slot) {
 
     st.mg_score += st.mg_mobility * EvalParams.MobilityWeightMg / 256;
     st.eg_score += st.eg_mobility * EvalParams.MobilityWeightEg / 256;
+
+    if (EvalParams.KingPawnDistanceWeight != 0)
+        st.eg_score -= (king_pawn_distance(pos, White) - king_pawn_distance(pos, Black)) *
+                       KingPawnDistancePenalty * EvalParams.KingPawnDistanceWeight / 256;
+    if (EvalParams.InitiativeWeight != 0)
+        st.eg_score += initiative(pos, st) * EvalParams.InitiativeWeight / 256;
 
     if (phase < 128) scale_opposite_bishops(pos, st, f);
 

@@ -146,6 +146,14 @@ constexpr OptionRow Rows[] = {
     // Percent of the weight of weak squares next to the king and of the
     // safe checks against it; 0 leaves the term out.
     spin("King Pressure", 0, 0, 0, 200, field(&EW::king_pressure)),
+    // Percent of the weight of own pawns on a bishop's colour; 0 leaves
+    // the term out.
+    spin("Bishop Pawns", 0, 0, 0, 200, field(&EW::bishop_pawns)),
+    // Percent of the weight of the king's distance to its nearest pawn in
+    // the endgame; 0 leaves the term out.
+    spin("King Pawn Distance", 0, 0, 0, 200, field(&EW::king_pawn_distance)),
+    // Percent of the weight of the endgame's initiative; 0 leaves it out.
+    spin("Initiative", 0, 0, 0, 200, field(&EW::initiative)),
     // New rows go here, after the last one.
 };
 

@@ -403,10 +403,10 @@ TEST(Evaluate, PromotedMaterialDoesNotBreakTheEvaluation) {
 
 namespace {
 
-// A threat term's share of the middle-game and endgame scores, White's
-// view, at the option's normal weight (the other threat term left out).
-std::pair<int, int> threat_share(const std::string &fen,
-                                 int EvalParameters::*weight = &EvalParameters::ThreatWeight) {
+// A term's share of the middle-game and endgame scores, White's view, at
+// its option's normal weight (both threat terms left out otherwise).
+std::pair<int, int> term_share(const std::string &fen,
+                               int EvalParameters::*weight = &EvalParameters::ThreatWeight) {
     SavedEvalWeights saved;
     saved.save();
     Position pos = position_from(fen);
@@ -456,9 +456,9 @@ TEST(Evaluate, ThreatsByAttackerAndVictim) {
         {Pawns, "4k3/p7/8/3p4/8/8/P7/3RK3 w - -", 26, 64},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(threat_share(c.fen, c.term), std::make_pair(c.mg, c.eg)) << c.fen;
+        EXPECT_EQ(term_share(c.fen, c.term), std::make_pair(c.mg, c.eg)) << c.fen;
         Position mirror = flipped(position_from(c.fen));
-        EXPECT_EQ(threat_share(to_fen(mirror), c.term), std::make_pair(-c.mg, -c.eg)) << c.fen;
+        EXPECT_EQ(term_share(to_fen(mirror), c.term), std::make_pair(-c.mg, -c.eg)) << c.fen;
     }
 }
 
@@ -504,8 +504,43 @@ TEST(Evaluate, KingPressureCountsWeakSquaresAndSafeChecks) {
         {"4k3/pp6/8/8/8/3q4/PP3PPP/6K1 w - -", -(2 * 40 + 20)},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(threat_share(c.fen, Pressure), std::make_pair(c.mg, 0)) << c.fen;
+        EXPECT_EQ(term_share(c.fen, Pressure), std::make_pair(c.mg, 0)) << c.fen;
         Position mirror = flipped(position_from(c.fen));
-        EXPECT_EQ(threat_share(to_fen(mirror), Pressure), std::make_pair(-c.mg, 0)) << c.fen;
+        EXPECT_EQ(term_share(to_fen(mirror), Pressure), std::make_pair(-c.mg, 0)) << c.fen;
+    }
+}
+
+// Bishop pawns, the king's distance to its pawns and the initiative, each
+// alone, and the colour mirror giving the same against White.
+TEST(Evaluate, BishopPawnsKingDistanceAndInitiative) {
+    init_test_tables();
+    constexpr int EvalParameters::*Bishops = &EvalParameters::BishopPawnsWeight;
+    constexpr int EvalParameters::*Distance = &EvalParameters::KingPawnDistanceWeight;
+    constexpr int EvalParameters::*Initiative = &EvalParameters::InitiativeWeight;
+    struct Case {
+        int EvalParameters::*term;
+        const char *fen;
+        int mg, eg;
+    } cases[] = {
+        // b2, d2, f2 and h2 stand on the bishop's colour.
+        {Bishops, "4k3/8/8/8/8/8/PPPPPPPP/2B1K3 w - -", -4 * 8, -4 * 12},
+        {Bishops, "4k3/8/8/8/8/8/P7/2B1K3 w - -", 0, 0},
+        // Seven squares from h1 to a2, one from a8 to a7.
+        {Distance, "k6r/p7/8/8/8/8/P7/R6K w - -", 0, -(7 - 1) * 16},
+        {Distance, "k6r/7p/8/8/8/8/P7/R6K w - -", 0, 0},
+        // The start: only the tempo is ahead, and the kings face each
+        // other across seven ranks: 8 * (0 - 7 - 17) + 12 * 16 + 16.
+        {Initiative, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 0, 16},
+        // A rook up with two pawns on one file: 8 * (0 + 0 - 17) + 12 * 2.
+        {Initiative, "k7/p7/8/8/8/8/P7/R6K w - -", 0, -112},
+        // Only the tempo's 10 ahead: the lead goes, and no further.
+        {Initiative, "4k2r/p7/8/8/8/8/P7/4K2R w - -", 0, -10},
+        // The same with the kings on one file: outflanking -7.
+        {Initiative, "k7/p7/8/8/8/8/P7/K6R w - -", 0, 8 * (0 - 7 - 17) + 24},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(term_share(c.fen, c.term), std::make_pair(c.mg, c.eg)) << c.fen;
+        Position mirror = flipped(position_from(c.fen));
+        EXPECT_EQ(term_share(to_fen(mirror), c.term), std::make_pair(-c.mg, -c.eg)) << c.fen;
     }
 }

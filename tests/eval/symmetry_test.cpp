@@ -61,12 +61,13 @@ protected:
             Chess960Mode = true;
         }
         if (GetParam() == 3) {
-            // The threat terms and king pressure at twice their weight, the
-            // mobility of safe squares only, and a tempo bonus.
+            // The threat terms, king pressure, bishop pawns, king-pawn
+            // distance and initiative at twice their weight, the mobility
+            // of safe squares only, and a tempo bonus.
             EvalWeights w;
             w.threats = w.pawn_threats = 200;
             w.safe_mobility = 1;
-            w.king_pressure = 200;
+            w.king_pressure = w.bishop_pawns = w.king_pawn_distance = w.initiative = 200;
             w.tempo = 20;
             set_eval_weights(w, Black);
         }
