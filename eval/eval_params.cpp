@@ -65,6 +65,7 @@ void set_eval_weights(const EvalWeights &w, Color root_side_to_move) {
     e.BishopPawnsWeight = convert_weight(w.bishop_pawns, 256);
     e.KingPawnDistanceWeight = convert_weight(w.king_pawn_distance, 256);
     e.InitiativeWeight = convert_weight(w.initiative, 256);
+    e.KingDangerAttackers = w.king_danger_attackers;
 
     build_king_danger_table(w, e.KingDangerTable);
 }

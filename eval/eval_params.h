@@ -30,6 +30,8 @@ struct EvalParameters {
     // Own pawns on a bishop's colour, the king's distance to its pawns in
     // the endgame, and the endgame's initiative, /256 (0: no term).
     int BishopPawnsWeight = 0, KingPawnDistanceWeight = 0, InitiativeWeight = 0;
+    // Pieces that must attack the king's zone before its danger counts.
+    int KingDangerAttackers = 2;
     // Attack units -> penalty, before the king-safety weight.
     int KingDangerTable[100] = {};
 };
@@ -70,6 +72,7 @@ struct EvalWeights {
     int king_pressure = 0;
     // Percent of the normal weight of three more terms.
     int bishop_pawns = 0, king_pawn_distance = 0, initiative = 0;
+    int king_danger_attackers = 2;
 };
 
 // Option value v on internal scale w: w * floor(v * 256 / 100) / 256.

@@ -71,7 +71,8 @@ void evaluate_king_safety(const Position &pos, Square k, Color us, EvalState &st
     int cover = shelter(pos, k, us);
     st.mg_score += s * cover;
 
-    if (!pos.piece_count[them][Queen] || st.king_attackers_count[them] < 2 ||
+    if (!pos.piece_count[them][Queen] ||
+        st.king_attackers_count[them] < EvalParams.KingDangerAttackers ||
         pos.non_pawn_material[them] < MidgameValue[Queen] + MidgameValue[Rook] ||
         !st.king_near_attacks[them])
         return;

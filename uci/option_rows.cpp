@@ -154,6 +154,9 @@ constexpr OptionRow Rows[] = {
     spin("King Pawn Distance", 0, 0, 0, 200, field(&EW::king_pawn_distance)),
     // Percent of the weight of the endgame's initiative; 0 leaves it out.
     spin("Initiative", 0, 0, 0, 200, field(&EW::initiative)),
+    // Pieces (pawns counting half) that must attack the zone around a
+    // king before its danger is counted.
+    spin("King Danger Attackers", 2, 2, 1, 3, field(&EW::king_danger_attackers)),
     // New rows go here, after the last one.
 };
 

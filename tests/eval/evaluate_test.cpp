@@ -287,6 +287,24 @@ TEST_F(SearchWeights, NoDangerWithoutARealAttack) {
     }
 }
 
+TEST_F(SearchWeights, OneAttackerCountsWhenThatIsEnough) {
+    EvalParams.KingDangerAttackers = 1;
+    struct Case {
+        const char *fen;
+        bool danger;
+    } cases[] = {
+        {"5rk1/5pp1/8/7Q/8/8/8/R5K1 w - -", true},     // the queen alone
+        {"5rk1/5pp1/8/7Q/8/3B4/8/6K1 w - -", false},   // still too little material
+        {"5rk1/5pp1/8/7R/8/3B4/8/R5K1 w - -", false},  // still no queen
+    };
+    for (const Case &c : cases) {
+        Position pos = position_from(c.fen);
+        EvalState st = state_for_term(pos);
+        evaluate_king_safety(pos, pos.king_square[Black], Black, st);
+        EXPECT_EQ(st.mg_score > -128, c.danger) << c.fen;
+    }
+}
+
 TEST(Evaluate, MateThreatOfTheSideToMoveDominates) {
     // The threat is found even with the initial (all zero) danger table.
     Position pos = position_from(MatingAttack);
