@@ -4,6 +4,7 @@ HistoryTable History;
 std::atomic<Move> CounterMoves[16][64];
 std::atomic<int> GravityHistory[16][64];
 ContinuationTable ContinuationHistory[16][64];
+CaptureHistoryTable CaptureHistory;
 
 namespace {
 constexpr std::memory_order Relaxed = std::memory_order_relaxed;
@@ -25,6 +26,7 @@ void clear_game_history() {
             GravityHistory[p][s].store(0, Relaxed);
             for (auto &row : ContinuationHistory[p][s].scores)
                 for (auto &e : row) e.store(0, Relaxed);
+            for (auto &e : CaptureHistory.scores[p][s]) e.store(0, Relaxed);
         }
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/position.h"
 #include "core/types.h"
 
 constexpr int HistoryHalvingLimit = 50000;
@@ -51,6 +52,22 @@ struct ContinuationTable {
     std::atomic<int16_t> scores[16][64];
 };
 extern ContinuationTable ContinuationHistory[16][64];
+
+// The same pull for the moves the capture phases hand out (captures and
+// promotions), by mover, destination and captured type (NoPieceType for
+// a promotion that takes nothing): the victim alone does not tell which
+// of two near-equal captures refutes more often.
+struct CaptureHistoryTable {
+    std::atomic<int16_t> scores[16][64][8];
+};
+extern CaptureHistoryTable CaptureHistory;
+inline std::atomic<int16_t> &capture_history_entry(const Position &pos, Move m) {
+    PieceType victim = is_en_passant(m) ? Pawn : type_of(pos.board[move_to(m)]);
+    return CaptureHistory.scores[pos.board[move_from(m)]][move_to(m)][victim];
+}
+inline int capture_history_score(const Position &pos, Move m) {
+    return capture_history_entry(pos, m).load(std::memory_order_relaxed);
+}
 
 // They learn over a game: cleared for a new game, not for each search.
 void clear_game_history();

@@ -1,5 +1,6 @@
 #include "movegen/move_selector.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/queries.h"
@@ -18,6 +19,9 @@ constexpr int Killer2Score = 50001;
 constexpr int CounterScore = 50000;
 constexpr int NonPVSortedMoves = 12;
 constexpr int QSearchSortedMoves = 4;
+// At most 1024 either way: enough to swap captures of near-equal
+// victims, never a pawn's capture ahead of a queen's.
+constexpr int CaptureHistoryDivisor = 16;
 
 Value value_on(const Position &pos, Square s) {
     return is_empty(pos, s) ? 0 : MidgameValue[pos.board[s]];
@@ -204,6 +208,9 @@ void MoveSelector::score_captures() {
                 s = MidgameValue[WhiteQueen];
             else
                 s = value_on(position, move_to(m)) - type_of(position.board[move_from(m)]);
+            // A poor record never makes a good capture a losing one.
+            if (capture_history && s >= 0)
+                s = std::max(0, s + capture_history_score(position, m) / CaptureHistoryDivisor);
         }
         moves[i].score = s;
     }
@@ -247,5 +254,7 @@ void MoveSelector::score_qcaptures() {
             Value v = value_on(position, move_to(m));
             moves[i].score = v - v / 64;
         }
+        if (capture_history)
+            moves[i].score += capture_history_score(position, m) / CaptureHistoryDivisor;
     }
 }

@@ -45,6 +45,10 @@ struct MoveSelector {
     // scores after the last two moves where these are given (only read).
     bool gravity = false;
     ContinuationTable *continuation[2] = {nullptr, nullptr};
+    // Set before the first next_move too: good captures and those of the
+    // quiescence search add a sixteenth of their capture history to the
+    // victim's value.
+    bool capture_history = false;
     Bitboard pinned;
     Bitboard check_candidates;
     MoveListEntry moves[MaxMoves];

@@ -87,6 +87,7 @@ Value qsearch(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth,
     // Captures, and at depth 0 quiet checks; futility and losing
     // exchanges skip some when not in check.
     MoveSelector mp(pos, false, MoveNone, MoveNone, MoveNone, MoveNone, depth);
+    mp.capture_history = Params.CaptureHistory;
     Bitboard candidates = mp.check_candidates;
     bool enough_material = pos.non_pawn_material[pos.side_to_move] > MidgameValue[WhiteRook];
     int move_count = 0;

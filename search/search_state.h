@@ -118,6 +118,9 @@ struct SearchParameters {
     int NullVerificationPlies = 6;
     // Late captures that lose material are reduced like quiet moves.
     bool ReduceLosingCaptures = false;
+    // Good captures are ordered by a gravity history of their own too
+    // (movegen/history.h), which main-search cut-offs keep.
+    bool CaptureHistory = false;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

@@ -59,13 +59,14 @@ void continuation_tables(const PlyState *ss, int ply, ContinuationTable *(&after
         after[n] = Params.ContinuationHistory ? continuation_after(ss, ply, n + 1) : nullptr;
 }
 
-void set_quiet_ordering(MoveSelector &mp, const Position &pos, const PlyState *ss, int ply,
-                        ContinuationTable *const (&after)[2]) {
+void set_move_ordering(MoveSelector &mp, const Position &pos, const PlyState *ss, int ply,
+                       ContinuationTable *const (&after)[2]) {
     Piece p;
     Square to;
     if (Params.CounterMoves && last_move_of(pos, ss, ply, p, to)) mp.counter = counter_move(p, to);
     mp.gravity = Params.HistoryGravity;
     for (int n = 0; n < 2; n++) mp.continuation[n] = after[n];
+    mp.capture_history = Params.CaptureHistory;
 }
 
 // The gravity and continuation scores of a quiet move.
@@ -80,15 +81,27 @@ void pull_quiet_scores(ContinuationTable *const (&after)[2], Piece p, Square to,
         if (c) gravity_update(c->scores[p][to], bonus);
 }
 
-// A quiet cut-off: the quiet moves tried before it failed, it succeeded.
+// With CaptureHistory, at any cut-off: the captures and promotions tried
+// before the move failed; the move itself, when it is one, succeeded.
+void pull_capture_scores(const Position &pos, Move m, const Move *searched, int count, int bonus) {
+    for (int i = 0; i < count - 1; i++)
+        if (!is_quiet(pos, searched[i]))
+            gravity_update(capture_history_entry(pos, searched[i]), -bonus);
+    if (!is_quiet(pos, m)) gravity_update(capture_history_entry(pos, m), bonus);
+}
+
+// A cut-off: the moves tried before it failed, it succeeded. Quiet moves
+// learn only from a quiet cut-off.
 void record_cutoff(const Position &pos, PlyState *ss, int ply, Move m, const Move *searched,
                    int count, Depth depth, ContinuationTable *const (&after)[2]) {
     PlyState &s = ss[ply];
-    if (m == MoveNone || !is_quiet(pos, m)) return;
+    if (m == MoveNone) return;
+    const int bonus = gravity_bonus(depth);
+    if (Params.CaptureHistory) pull_capture_scores(pos, m, searched, count, bonus);
+    if (!is_quiet(pos, m)) return;
     Piece p;
     Square to;
     if (Params.CounterMoves && last_move_of(pos, ss, ply, p, to)) set_counter_move(p, to, m);
-    const int bonus = gravity_bonus(depth);
     for (int i = 0; i < count - 1; i++)
         if (is_quiet(pos, searched[i])) {
             Piece q = pos.board[move_from(searched[i])];
@@ -175,6 +188,7 @@ Value probcut(Position &pos, PlyState *ss, int ply, Value beta, Depth depth, int
     const Value pbeta = beta + Params.ProbCutMargin;
     const Value static_value = static_eval(pos, thread);
     MoveSelector mp(pos, false, MoveNone, MoveNone, MoveNone, MoveNone, -OnePly);
+    mp.capture_history = Params.CaptureHistory;
     Bitboard candidates = mp.check_candidates;
     PlyState &s = ss[ply];
     for (Move move; (move = mp.next_move()) != MoveNone;) {
@@ -466,7 +480,7 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
     Move searched[MaxMoves];
     MoveLoop node{pos, ss, ply, depth, beta, candidates, thread, cues};
     continuation_tables(ss, ply, node.continuation);
-    set_quiet_ordering(mp, pos, ss, ply, node.continuation);
+    set_move_ordering(mp, pos, ss, ply, node.continuation);
     if (Params.Improving && !note_static_eval(pos, ss, ply, check, thread))
         node.reduction_extra = OnePly;
     NodeResults<NodeKind::Pv> results{alpha, best_value};
@@ -489,7 +503,7 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
     }
 
     // No move: mate or stalemate. Otherwise the result goes to the
-    // transposition table, and a quiet cut-off to the history.
+    // transposition table, and a cut-off to the histories.
     if (move_count == 0) return check ? mated_in(ply) : ValueDraw;
     if (node_must_stop(thread)) return best_value;
     if (best_value <= old_alpha) {
@@ -618,7 +632,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
     cues.singular = singular;
     MoveLoop node{pos, ss, ply, depth, beta, candidates, thread, cues};
     continuation_tables(ss, ply, node.continuation);
-    set_quiet_ordering(mp, pos, ss, ply, node.continuation);
+    set_move_ordering(mp, pos, ss, ply, node.continuation);
     allow_quiet_pruning(node, check, approx, false);
     if (Params.Improving && !improving) node.reduction_extra = OnePly;
     Value best_value = -ValueInfinite;
@@ -651,7 +665,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
     }
 
     // No move: mate or stalemate. Otherwise the result goes to the
-    // transposition table, and a quiet cut-off to the history.
+    // transposition table, and a cut-off to the histories.
     // Without the left-out move, having no move is no mate: a fail-low.
     if (move_count == 0) return excluded != MoveNone ? beta - 1 : check ? mated_in(ply) : ValueDraw;
     if (node_must_stop(thread)) return best_value;

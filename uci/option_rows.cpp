@@ -157,6 +157,9 @@ constexpr OptionRow Rows[] = {
     // Pieces (pawns counting half) that must attack the zone around a
     // king before its danger is counted.
     spin("King Danger Attackers", 2, 2, 1, 3, field(&EW::king_danger_attackers)),
+    // On, good captures are ordered by a history of their cut-offs too,
+    // kept like the quiet moves' gravity history.
+    check("Capture History", false, false, field(&SP::CaptureHistory)),
     // New rows go here, after the last one.
 };
 

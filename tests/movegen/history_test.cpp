@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fen.h"
+#include "support/legal_moves.h"
+#include "support/test_init.h"
+
 namespace {
 
 class HistoryTableTest : public testing::Test {
@@ -111,6 +115,51 @@ TEST(GravityHistory, ClearedForAGameNotForASearch) {
     clear_game_history();
     EXPECT_EQ(gravity_score(WhiteKnight, F3), 0);
     EXPECT_EQ(ContinuationHistory[BlackPawn][E5].scores[WhiteKnight][F3].load(), 0);
+}
+
+// A capture's entry is its mover's, destination's and victim's: en
+// passant takes a pawn from another square, a promotion onto an empty
+// square takes nothing. Pulls stay within the bound, touch that entry
+// alone, and last until a new game.
+TEST(CaptureHistory, EntriesByVictimPulledWithinTheBoundClearedForAGame) {
+    init_test_tables();
+    clear_game_history();
+    struct Case {
+        const char *fen, *move;
+        Piece mover;
+        PieceType victim;
+    } cases[] = {
+        {"4k3/8/8/3p4/8/2N5/8/4K3 w - - 0 1", "c3d5", WhiteKnight, Pawn},
+        {"4k3/8/8/3r4/8/2N5/8/4K3 w - - 0 1", "c3d5", WhiteKnight, Rook},
+        {"4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6", WhitePawn, Pawn},
+        {"1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q", WhitePawn, Knight},
+        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8n", WhitePawn, NoPieceType},
+        {"4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1", "b2a1q", BlackPawn, Rook},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.move);
+        Position pos = position_from(c.fen);
+        Move m = find_legal_move(pos, c.move);
+        std::atomic<int16_t> &e = capture_history_entry(pos, m);
+        EXPECT_EQ(&e, &CaptureHistory.scores[c.mover][move_to(m)][c.victim]);
+
+        for (int i = 0; i < 1000; i++) gravity_update(e, gravity_bonus(40));
+        EXPECT_GT(capture_history_score(pos, m), GravityLimit * 9 / 10);
+        EXPECT_LE(capture_history_score(pos, m), GravityLimit);
+        int touched = 0;
+        for (auto &by_to : CaptureHistory.scores)
+            for (auto &by_victim : by_to)
+                for (auto &x : by_victim) touched += x.load() != 0;
+        EXPECT_EQ(touched, 1);
+        for (int i = 0; i < 1000; i++) gravity_update(e, -gravity_bonus(120));
+        EXPECT_LT(capture_history_score(pos, m), -GravityLimit * 9 / 10);
+        EXPECT_GE(capture_history_score(pos, m), -GravityLimit);
+
+        clear_history();
+        EXPECT_NE(capture_history_score(pos, m), 0);
+        clear_game_history();
+        EXPECT_EQ(capture_history_score(pos, m), 0);
+    }
 }
 
 }  // namespace

@@ -198,6 +198,47 @@ TEST_F(MoveSelection, GravityAndContinuationScoresOrderQuietMoves) {
             for (auto &e : row) e.store(0);
 }
 
+// Nxa4 takes the queen; Nxd5 and Bxg5 take loose pawns.
+constexpr const char *NearEqualCapturesFen = "4k3/8/8/3p2p1/q7/2N1B3/8/4K3 w - - 0 1";
+
+// With the capture history, its sixteenth reorders captures of equal
+// victims but not a pawn's capture over a queen's, and a poor record
+// keeps a good capture ahead of the quiet moves; in the main search and
+// the quiescence search alike. Without it the table is not read.
+TEST_F(MoveSelection, CaptureHistoryReordersNearEqualCaptures) {
+    Position pos = position_from(NearEqualCapturesFen);
+    auto captures_first = [&](bool on, Depth d) {
+        MoveSelector mp(pos, false, MoveNone, MoveNone, MoveNone, MoveNone, d);
+        mp.capture_history = on;
+        std::vector<std::string> got = drain(mp);
+        got.resize(std::min<size_t>(got.size(), 3));
+        return got;
+    };
+    clear_game_history();
+    const std::vector<std::string> plain = captures_first(false, 8);
+    ASSERT_EQ(plain, (std::vector<std::string>{"c3a4", "c3d5", "e3g5"}));
+    const std::vector<std::string> plain_quiescence = captures_first(false, -2);
+
+    struct Case {
+        int a4, d5, g5;
+        std::vector<std::string> order;
+    } cases[] = {
+        {0, -GravityLimit, GravityLimit, {"c3a4", "e3g5", "c3d5"}},
+        {0, -300, 300, {"c3a4", "e3g5", "c3d5"}},
+        {-GravityLimit, GravityLimit, 0, {"c3a4", "c3d5", "e3g5"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a4 << " " << c.d5 << " " << c.g5);
+        for (auto [uci, v] : {std::pair{"c3a4", c.a4}, {"c3d5", c.d5}, {"e3g5", c.g5}})
+            capture_history_entry(pos, find_legal_move(pos, uci)).store(int16_t(v));
+        EXPECT_EQ(captures_first(true, 8), c.order);
+        EXPECT_EQ(captures_first(true, -2), c.order);
+        EXPECT_EQ(captures_first(false, 8), plain);
+        EXPECT_EQ(captures_first(false, -2), plain_quiescence);
+    }
+    clear_game_history();
+}
+
 TEST_F(MoveSelection, IllegalStoredMovesAreNeverReturned) {
     Position pos = position_from(CapturesFen);
     // Moves of pieces that are not there.

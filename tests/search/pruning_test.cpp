@@ -1,4 +1,5 @@
-// Searches with the count-based late move pruning and ProbCut on.
+// Searches with the count-based late move pruning and ProbCut on, and
+// with the capture history ordering the captures.
 #include <gtest/gtest.h>
 
 #include "search/search_state.h"
@@ -20,11 +21,13 @@ struct Setting {
     const char *name;
     int lmp_plies;
     Value probcut_margin;
+    bool capture_history = false;
 };
 constexpr Setting Settings[] = {
     {"late move pruning", 7, 0},
     {"probcut", 0, 256},
     {"both, a small margin", 10, 20},
+    {"both, capture history", 7, 256, true},
 };
 
 // The pruning never hides a short mate, on one thread or several, and
@@ -33,6 +36,7 @@ TEST_F(Pruning, DeepSearchesStillFindTheMates) {
     for (const Setting &s : Settings) {
         TestSettings.params.LateMovePruningPlies = s.lmp_plies;
         TestSettings.params.ProbCutMargin = s.probcut_margin;
+        TestSettings.params.CaptureHistory = s.capture_history;
         for (int threads : {1, 4}) {
             TestSettings.threads = threads;
             for (const MateCase &c : ShortMates) {
@@ -65,6 +69,7 @@ TEST_F(Pruning, TacticsKeepTheirBestMove) {
     for (const Setting &s : Settings) {
         TestSettings.params.LateMovePruningPlies = s.lmp_plies;
         TestSettings.params.ProbCutMargin = s.probcut_margin;
+        TestSettings.params.CaptureHistory = s.capture_history;
         for (const Case &c : cases) {
             SCOPED_TRACE(testing::Message() << s.name << ", " << c.fen);
             reset_search_memory();
