@@ -206,6 +206,8 @@ void MoveSelector::score_captures() {
         if (s >= 0) {
             if (move_promotion(m) != NoPieceType)
                 s = MidgameValue[WhiteQueen];
+            else if (capture_history && is_en_passant(m))
+                s = MidgameValue[WhitePawn] - Pawn;  // its victim is not on the destination
             else
                 s = value_on(position, move_to(m)) - type_of(position.board[move_from(m)]);
             // A poor record never makes a good capture a losing one.

@@ -239,6 +239,20 @@ TEST_F(MoveSelection, CaptureHistoryReordersNearEqualCaptures) {
     clear_game_history();
 }
 
+// Plain ordering sets an en-passant capture aside with the losing ones
+// (its destination is empty); with capture history it is the pawn
+// capture it is.
+TEST_F(MoveSelection, EnPassantIsAGoodCaptureWithCaptureHistory) {
+    Position pos = position_from("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
+    for (bool on : {false, true}) {
+        MoveSelector mp(pos, false, MoveNone, MoveNone, MoveNone, MoveNone, 8);
+        mp.capture_history = on;
+        std::vector<std::string> got = drain(mp);
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(on ? got.front() : got.back(), "e5d6") << on;
+    }
+}
+
 TEST_F(MoveSelection, IllegalStoredMovesAreNeverReturned) {
     Position pos = position_from(CapturesFen);
     // Moves of pieces that are not there.
