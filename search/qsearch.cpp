@@ -5,6 +5,7 @@
 #include "core/queries.h"
 #include "eval/evaluate.h"
 #include "movegen/move_selector.h"
+#include "search/correction.h"
 #include "search/extensions.h"
 #include "search/node_entry.h"
 #include "search/thread.h"
@@ -65,10 +66,10 @@ Value qsearch(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth,
     }
     const Value old_alpha = alpha;
 
-    // Static evaluation; the line ends at the ply limit or when the budget
-    // is spent.
+    // Static evaluation (corrected with "Correction History"); the line
+    // ends at the ply limit or when the budget is spent.
     EvalState ei;
-    Value static_value = evaluate(pos, ei, thread);
+    Value static_value = corrected_eval(pos, evaluate(pos, ei, thread));
     if (ply >= MaxPly - 1 ||
         th.nodes.load(std::memory_order_relaxed) - th.quiescence_start_nodes > QuiescenceNodeBudget)
         return static_value;

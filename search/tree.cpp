@@ -9,6 +9,7 @@
 #include "eval/evaluate.h"
 #include "movegen/history.h"
 #include "movegen/move_selector.h"
+#include "search/correction.h"
 #include "search/qsearch.h"
 #include "search/split_point.h"
 #include "search/tt.h"
@@ -126,9 +127,28 @@ Depth null_move_reduction(Depth depth) {
     return NullMoveReduction + (divisor != 0 ? depth / (divisor * OnePly) * OnePly : 0);
 }
 
+// With "Correction History", corrected by the node's pawn structure.
 Value static_eval(const Position &pos, int thread) {
     EvalState ei;
+    return corrected_eval(pos, evaluate(pos, ei, thread));
+}
+
+// With "Correction History", the uncorrected static score of a node out
+// of check, which its result is measured against at the end; else
+// ValueNone.
+Value raw_static_eval(const Position &pos, bool check, int thread) {
+    if (!Params.CorrectionHistory || check) return ValueNone;
+    EvalState ei;
     return evaluate(pos, ei, thread);
+}
+
+// What a node's result teaches the correction history. A capture or
+// promotion as best move wins by tactics, not by what the static score
+// misjudges of the position: it teaches nothing.
+void learn_correction(const Position &pos, Value raw, Move best, Value value, Value alpha,
+                      Value beta, Depth depth) {
+    if (raw == ValueNone || (best != MoveNone && !is_quiet(pos, best))) return;
+    update_correction(pos, raw, value, alpha, beta, depth);
 }
 
 // History pruning: quiet moves whose gravity and continuation scores are
@@ -470,6 +490,7 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
     MoveSelector mp(pos, true, tt_move, s.mate_killer, s.killer1, s.killer2, depth);
     Bitboard candidates = mp.check_candidates;
     bool check = in_check(pos);
+    const Value raw_eval = raw_static_eval(pos, check, thread);
     bool mate_threat =
         Params.MateThreatExtension[1] > 0 && has_mate_threat(pos, opposite(pos.side_to_move));
     ExtensionCues cues;
@@ -515,6 +536,8 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
     } else {
         tt_store(pos.key, s.pv[ply], value_to_tt(best_value, ply), depth, ValueTypeExact);
     }
+    learn_correction(pos, raw_eval, best_value <= old_alpha ? MoveNone : s.pv[ply], best_value,
+                     old_alpha, beta, depth);
     return best_value;
 }
 
@@ -557,10 +580,13 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
     // Static null move: a few plies from the leaves, a static score this
     // far above beta is taken as a fail-high without searching.
     bool check = in_check(pos);
+    const Value raw_eval = excluded == MoveNone ? raw_static_eval(pos, check, thread) : ValueNone;
     const bool improving = note_static_eval(pos, ss, ply, check, thread);
     if (Params.StaticNullMargin != 0 && excluded == MoveNone && !check && depth < StaticNullDepth &&
         std::abs(beta) < MateScoreBound && pos.non_pawn_material[pos.side_to_move] != 0) {
-        Value v = s.static_eval != ValueNone ? s.static_eval : static_eval(pos, thread);
+        Value v = s.static_eval != ValueNone ? s.static_eval
+                  : raw_eval != ValueNone    ? corrected_eval(pos, raw_eval)
+                                             : static_eval(pos, thread);
         if (v - Params.StaticNullMargin * (depth / OnePly - improving) >= beta) return v;
     }
 
@@ -670,14 +696,18 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
     if (move_count == 0) return excluded != MoveNone ? beta - 1 : check ? mated_in(ply) : ValueDraw;
     if (node_must_stop(thread)) return best_value;
     if (best_value < beta) {
-        if (excluded == MoveNone)
+        if (excluded == MoveNone) {
             tt_store(pos.key, MoveNone, value_to_tt(best_value, ply), depth, ValueTypeUpper);
+            learn_correction(pos, raw_eval, MoveNone, best_value, alpha, beta, depth);
+        }
         return best_value;
     }
     Move m = s.pv[ply];
     record_cutoff(pos, ss, ply, m, searched, move_count, depth, node.continuation);
-    if (excluded == MoveNone)
+    if (excluded == MoveNone) {
         tt_store(pos.key, m, value_to_tt(best_value, ply), depth, ValueTypeLower);
+        learn_correction(pos, raw_eval, m, best_value, alpha, beta, depth);
+    }
     return best_value;
 }
 

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Inside search/ a file includes only files listed before its own name.
 cd "$(dirname "$0")/.." || exit 2
-order="thread host search_state tt extensions time_control current_line split_point node_entry qsearch tree root_moves strength aspiration search"
+order="thread host search_state tt extensions time_control current_line split_point node_entry correction qsearch tree root_moves strength aspiration search"
 rank() { i=0; for n in $order; do [ "$n" = "$1" ] && { echo $i; return; }; i=$((i + 1)); done; echo -1; }
 status=0
 for f in search/*.h search/*.cpp; do

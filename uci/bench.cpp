@@ -5,6 +5,7 @@
 #include "movegen/history.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "search/correction.h"
 #include "search/host.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -64,6 +65,7 @@ SignatureResult signature_search(int depth, bool classic, FILE *out) {
         // on its own.
         tt_clear();
         clear_game_history();
+        clear_correction_history();
         Position pos;
         set_from_fen(pos, BenchmarkPositions[i]);
         run_search(pos, limits, host);

@@ -160,6 +160,9 @@ constexpr OptionRow Rows[] = {
     // On, good captures are ordered by a history of their cut-offs too,
     // kept like the quiet moves' gravity history.
     check("Capture History", false, false, field(&SP::CaptureHistory)),
+    // On, the static score of the pruning decisions is corrected by what
+    // the search found of the same pawn structure before.
+    check("Correction History", false, false, field(&SP::CorrectionHistory)),
     // New rows go here, after the last one.
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/notation.h"
 #include "movegen/history.h"
+#include "search/correction.h"
 #include "search/split_point.h"
 #include "search/thread.h"
 #include "search/tt.h"
@@ -84,10 +85,14 @@ std::string prepare_search_tables(bool clear) {
         clear = true;
     }
     // A table just made is empty already. What the game's searches
-    // learnt of the moves goes with the table, so that a search after any
-    // of these is the same as a fresh process's.
+    // learnt of the moves and of the static scores goes with the table,
+    // so that a search after any of these is the same as a fresh
+    // process's.
     if (clear && tt_cluster_count() == before) tt_clear();
-    if (clear || tt_cluster_count() != before) clear_game_history();
+    if (clear || tt_cluster_count() != before) {
+        clear_game_history();
+        clear_correction_history();
+    }
     // A fresh process's first search on a tiny clock has no time to
     // allocate these either.
     set_search_threads(get_option_clamped("Threads"));

@@ -1,5 +1,6 @@
-// Searches with the count-based late move pruning and ProbCut on, and
-// with the capture history ordering the captures.
+// Searches with the count-based late move pruning and ProbCut on, with
+// the capture history ordering the captures, and with the correction
+// history moving the static score the pruning uses.
 #include <gtest/gtest.h>
 
 #include "search/search_state.h"
@@ -22,12 +23,14 @@ struct Setting {
     int lmp_plies;
     Value probcut_margin;
     bool capture_history = false;
+    bool correction_history = false;
 };
 constexpr Setting Settings[] = {
     {"late move pruning", 7, 0},
     {"probcut", 0, 256},
     {"both, a small margin", 10, 20},
     {"both, capture history", 7, 256, true},
+    {"both, correction history", 7, 256, false, true},
 };
 
 // The pruning never hides a short mate, on one thread or several, and
@@ -37,6 +40,7 @@ TEST_F(Pruning, DeepSearchesStillFindTheMates) {
         TestSettings.params.LateMovePruningPlies = s.lmp_plies;
         TestSettings.params.ProbCutMargin = s.probcut_margin;
         TestSettings.params.CaptureHistory = s.capture_history;
+        TestSettings.params.CorrectionHistory = s.correction_history;
         for (int threads : {1, 4}) {
             TestSettings.threads = threads;
             for (const MateCase &c : ShortMates) {
@@ -70,6 +74,7 @@ TEST_F(Pruning, TacticsKeepTheirBestMove) {
         TestSettings.params.LateMovePruningPlies = s.lmp_plies;
         TestSettings.params.ProbCutMargin = s.probcut_margin;
         TestSettings.params.CaptureHistory = s.capture_history;
+        TestSettings.params.CorrectionHistory = s.correction_history;
         for (const Case &c : cases) {
             SCOPED_TRACE(testing::Message() << s.name << ", " << c.fen);
             reset_search_memory();

@@ -9,6 +9,7 @@
 
 #include "eval/eval_params.h"
 #include "movegen/history.h"
+#include "search/correction.h"
 #include "search/search.h"
 #include "search/split_point.h"
 #include "search/thread.h"
@@ -128,4 +129,5 @@ void reset_search_memory() {
     tt_clear();
     clear_history();
     clear_game_history();
+    clear_correction_history();
 }

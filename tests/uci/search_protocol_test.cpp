@@ -963,30 +963,35 @@ TEST(SearchProtocol, TheTableIsHadBeforeReadyok) {
 // A search after the table was emptied, however that came about, searches
 // as one on a new table; one after another on the same table searches
 // fewer nodes. (One thread: the node counts are the same every time.)
+// With the correction history on, what it learnt goes too.
 TEST(SearchProtocol, EveryWayOfEmptyingTheTableEmptiesIt) {
-    Session s;
-    const std::string position = "position fen " + std::string(BenchPosition);
-    auto search = [&] {
-        s.send(position);
-        s.send("go depth 8");
-        return last_node_count(s.until("bestmove", 120000));
-    };
-    s.send("setoption name Threads value 1");
-    s.send("isready");
-    s.until("readyok");
-    const uint64_t fresh = search();
-    EXPECT_NE(search(), fresh);
-    const std::vector<std::string> ways[] = {
-        {"setoption name Clear Hash", "isready"},
-        {"setoption name Clear Hash"},
-        {"ucinewgame"},
-        {"ucinewgame", "isready"},
-        {"setoption name Hash value 32", "isready", "setoption name Hash value 16", "isready"},
-        {"setoption name Hash value 32", "ucinewgame", "setoption name Hash value 16"},
-    };
-    for (const auto &way : ways) {
-        SCOPED_TRACE(way.front() + " ... " + way.back());
-        for (const std::string &command : way) s.send(command);
-        EXPECT_EQ(search(), fresh);
+    for (const char *correction : {"false", "true"}) {
+        SCOPED_TRACE(std::string("Correction History ") + correction);
+        Session s;
+        const std::string position = "position fen " + std::string(BenchPosition);
+        auto search = [&] {
+            s.send(position);
+            s.send("go depth 8");
+            return last_node_count(s.until("bestmove", 120000));
+        };
+        s.send("setoption name Threads value 1");
+        s.send(std::string("setoption name Correction History value ") + correction);
+        s.send("isready");
+        s.until("readyok");
+        const uint64_t fresh = search();
+        EXPECT_NE(search(), fresh);
+        const std::vector<std::string> ways[] = {
+            {"setoption name Clear Hash", "isready"},
+            {"setoption name Clear Hash"},
+            {"ucinewgame"},
+            {"ucinewgame", "isready"},
+            {"setoption name Hash value 32", "isready", "setoption name Hash value 16", "isready"},
+            {"setoption name Hash value 32", "ucinewgame", "setoption name Hash value 16"},
+        };
+        for (const auto &way : ways) {
+            SCOPED_TRACE(way.front() + " ... " + way.back());
+            for (const std::string &command : way) s.send(command);
+            EXPECT_EQ(search(), fresh);
+        }
     }
 }

@@ -1,0 +1,37 @@
+#include "search/correction.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+std::atomic<int16_t> CorrectionHistory[2][CorrectionEntries];
+
+namespace {
+
+constexpr std::memory_order Relaxed = std::memory_order_relaxed;
+// One result moves an entry at most this far: a few pawns.
+constexpr Value CorrectionStepLimit = 768;
+// Weights out of 256: one more per ply of depth, up to this.
+constexpr int CorrectionMaxWeight = 16;
+constexpr int CorrectionEntryLimit = CorrectionLimit * CorrectionGrain;
+
+}  // namespace
+
+void clear_correction_history() {
+    for (auto &side : CorrectionHistory)
+        for (auto &e : side) e.store(0, Relaxed);
+}
+
+void update_correction(const Position &pos, Value raw, Value value, Value alpha, Value beta,
+                       Depth depth) {
+    // ValueNone is beyond CorrectableValue too.
+    if (std::abs(raw) >= CorrectableValue || std::abs(value) >= CorrectableValue) return;
+    // A fail-high below raw, or a fail-low above it, says nothing of the
+    // difference.
+    if ((value >= beta && value <= raw) || (value <= alpha && value >= raw)) return;
+    const int diff = std::clamp(value - raw, -CorrectionStepLimit, CorrectionStepLimit);
+    const int weight = std::min(depth / OnePly + 1, CorrectionMaxWeight);
+    std::atomic<int16_t> &e = correction_entry(pos);
+    int v = e.load(Relaxed);
+    v = (v * (256 - weight) + diff * CorrectionGrain * weight) / 256;
+    e.store(int16_t(std::clamp(v, -CorrectionEntryLimit, CorrectionEntryLimit)), Relaxed);
+}
