@@ -120,10 +120,10 @@ struct SearchParameters {
     bool ReduceLosingCaptures = false;
     // Good captures are ordered by a gravity history of their own too
     // (movegen/history.h), which main-search cut-offs keep.
-    bool CaptureHistory = false;
+    bool CaptureHistory = true;
     // The static score that the pruning decisions use gets the offset
     // its pawn structure has shown in earlier results (search/correction.h).
-    bool CorrectionHistory = false;
+    bool CorrectionHistory = true;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

@@ -159,10 +159,10 @@ constexpr OptionRow Rows[] = {
     spin("King Danger Attackers", 2, 2, 1, 3, field(&EW::king_danger_attackers)),
     // On, good captures are ordered by a history of their cut-offs too,
     // kept like the quiet moves' gravity history.
-    check("Capture History", false, false, field(&SP::CaptureHistory)),
+    check("Capture History", true, false, field(&SP::CaptureHistory)),
     // On, the static score of the pruning decisions is corrected by what
     // the search found of the same pawn structure before.
-    check("Correction History", false, false, field(&SP::CorrectionHistory)),
+    check("Correction History", true, false, field(&SP::CorrectionHistory)),
     // New rows go here, after the last one.
 };
 
