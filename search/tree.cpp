@@ -252,6 +252,9 @@ struct MoveLoop {
     Depth reduction_extra = 0;
     // The continuation tables of the node's quiet moves.
     ContinuationTable *continuation[2] = {nullptr, nullptr};
+    // The node's uncorrected static score when it has one, so that
+    // futility need not evaluate the position again.
+    Value raw_eval = ValueNone;
 };
 
 // Quiet-move pruning at a non-PV node: at shallow depths out of check,
@@ -291,7 +294,7 @@ inline MoveStep search_move(MoveLoop &node, Move move, int move_count, Results &
                 return MoveStep::Pruned;
             if (node.value_futility) {
                 if (!node.futility_known) {
-                    node.futility = futility_value(pos, node.depth, node.thread);
+                    node.futility = futility_value(pos, node.depth, node.thread, node.raw_eval);
                     node.futility_known = true;
                 }
                 if (node.futility < node.beta) {
@@ -447,10 +450,10 @@ void init_reductions(int scale) {
         }
 }
 
-Value futility_value(const Position &pos, Depth depth, int thread) {
-    return static_eval(pos, thread) + (depth < LmrDepth
-                                           ? Params.FutilityMargin1
-                                           : Params.FutilityMargin2 + 32 * (depth - LmrDepth));
+Value futility_value(const Position &pos, Depth depth, int thread, Value raw_eval) {
+    Value v = raw_eval != ValueNone ? corrected_eval(pos, raw_eval) : static_eval(pos, thread);
+    return v + (depth < LmrDepth ? Params.FutilityMargin1
+                                 : Params.FutilityMargin2 + 32 * (depth - LmrDepth));
 }
 
 Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth, int ply,
@@ -660,6 +663,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
     continuation_tables(ss, ply, node.continuation);
     set_move_ordering(mp, pos, ss, ply, node.continuation);
     allow_quiet_pruning(node, check, approx, false);
+    node.raw_eval = raw_eval;
     if (Params.Improving && !improving) node.reduction_extra = OnePly;
     Value best_value = -ValueInfinite;
     Value alpha = beta - 1;

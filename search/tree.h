@@ -43,8 +43,9 @@ constexpr Depth LmrDepth = 4;
 constexpr Depth FutilityDepth = 12;
 
 // A node's static score plus the most a quiet move may add with this much
-// depth left: quiet moves are pruned while it stays below beta.
-Value futility_value(const Position &pos, Depth depth, int thread);
+// depth left: quiet moves are pruned while it stays below beta. raw_eval,
+// when known, is the node's uncorrected static score (saves evaluating).
+Value futility_value(const Position &pos, Depth depth, int thread, Value raw_eval = ValueNone);
 
 // What a node tells about a move's extension beyond the move itself: it
 // is the only reply to a check, the null move showed a mate threat, or
