@@ -5,7 +5,7 @@ SearchSignals Signals;
 SearchControl Control;
 
 void clear_ply_state(PlyState &s) {
-    s.pv[0] = s.pv[1] = MoveNone;
+    for (Move &m : s.pv) m = MoveNone;
     s.excluded_move = MoveNone;
     PlyContext &context = s;
     context = PlyContext{MoveNone, MoveNone, MoveNone, MoveNone, MoveNone, 0, Empty, ValueNone};
@@ -14,7 +14,10 @@ void clear_ply_state(PlyState &s) {
 void update_pv(PlyState *ss, int ply) {
     ss[ply].pv[ply] = ss[ply].current_move;
     int k = ply + 1;
-    for (; ss[ply + 1].pv[k] != MoveNone; k++) ss[ply].pv[k] = ss[ply + 1].pv[k];
+    // A child stopped before its entry leaves an old line; never copy
+    // past the end.
+    for (; k < PlyStackSize - 1 && ss[ply + 1].pv[k] != MoveNone; k++)
+        ss[ply].pv[k] = ss[ply + 1].pv[k];
     ss[ply].pv[k] = MoveNone;
 }
 

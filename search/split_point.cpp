@@ -331,7 +331,7 @@ void sp_update_pv(PlyState *parent_ss, PlyState *ss, int ply) {
     const Move *below = ss[ply + 1].pv;
     mine[ply] = theirs[ply] = ss[ply].current_move;
     int k = ply + 1;
-    for (; below[k] != MoveNone; k++) mine[k] = theirs[k] = below[k];
+    for (; k < PlyStackSize - 1 && below[k] != MoveNone; k++) mine[k] = theirs[k] = below[k];
     mine[k] = theirs[k] = MoveNone;
 }
 

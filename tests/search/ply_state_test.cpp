@@ -3,6 +3,7 @@
 
 #include "search/node_entry.h"
 #include "search/search_state.h"
+#include "search/split_point.h"
 #include "search/thread.h"
 #include "search_test_support.h"
 
@@ -64,6 +65,30 @@ TEST(PlyStates, UpdatePvPrependsTheMoveToTheChildsLine) {
     EXPECT_EQ(ss[3].pv[4], 12);
     EXPECT_EQ(ss[3].pv[5], 13);
     EXPECT_EQ(ss[3].pv[6], MoveNone);
+}
+
+// A child line with no end (a stack never cleared, a child stopped before
+// its entry) is copied only to the last slot, which ends it.
+TEST(PlyStates, AnEndlessChildLineStopsAtTheLastSlot) {
+    static PlyState ss[PlyStackSize], parent[PlyStackSize];
+    for (PlyState *stack : {ss, parent}) {
+        for (Move &m : stack[4].pv) m = 12;
+        stack[3].current_move = 11;
+    }
+    update_pv(ss, 3);
+    sp_update_pv(parent, ss, 3);
+    for (PlyState *stack : {ss, parent}) {
+        EXPECT_EQ(stack[3].pv[3], 11);
+        EXPECT_EQ(stack[3].pv[PlyStackSize - 2], 12);
+        EXPECT_EQ(stack[3].pv[PlyStackSize - 1], MoveNone);
+    }
+}
+
+TEST(PlyStates, ClearingEndsEveryLine) {
+    PlyState s;
+    for (Move &m : s.pv) m = 12;
+    clear_ply_state(s);
+    for (Move m : s.pv) EXPECT_EQ(m, MoveNone);
 }
 
 }  // namespace
