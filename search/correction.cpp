@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 std::atomic<int16_t> CorrectionHistory[2][CorrectionEntries];
+std::atomic<int16_t> MaterialCorrectionHistory[2][CorrectionEntries];
 
 namespace {
 
@@ -14,11 +15,18 @@ constexpr Value CorrectionStepLimit = 768;
 constexpr int CorrectionMaxWeight = 16;
 constexpr int CorrectionEntryLimit = CorrectionLimit * CorrectionGrain;
 
+void pull_entry(std::atomic<int16_t> &e, int diff, int weight) {
+    int v = e.load(Relaxed);
+    v = (v * (256 - weight) + diff * CorrectionGrain * weight) / 256;
+    e.store(int16_t(std::clamp(v, -CorrectionEntryLimit, CorrectionEntryLimit)), Relaxed);
+}
+
 }  // namespace
 
 void clear_correction_history() {
-    for (auto &side : CorrectionHistory)
-        for (auto &e : side) e.store(0, Relaxed);
+    for (auto *table : {&CorrectionHistory, &MaterialCorrectionHistory})
+        for (auto &side : *table)
+            for (auto &e : side) e.store(0, Relaxed);
 }
 
 void update_correction(const Position &pos, Value raw, Value value, Value alpha, Value beta,
@@ -30,8 +38,6 @@ void update_correction(const Position &pos, Value raw, Value value, Value alpha,
     if ((value >= beta && value <= raw) || (value <= alpha && value >= raw)) return;
     const int diff = std::clamp(value - raw, -CorrectionStepLimit, CorrectionStepLimit);
     const int weight = std::min(depth / OnePly + 1, CorrectionMaxWeight);
-    std::atomic<int16_t> &e = correction_entry(pos);
-    int v = e.load(Relaxed);
-    v = (v * (256 - weight) + diff * CorrectionGrain * weight) / 256;
-    e.store(int16_t(std::clamp(v, -CorrectionEntryLimit, CorrectionEntryLimit)), Relaxed);
+    pull_entry(correction_entry(pos), diff, weight);
+    if (Params.MaterialCorrection) pull_entry(material_correction_entry(pos), diff, weight);
 }

@@ -5,6 +5,7 @@
 // atomic access per entry, so a lost update only costs accuracy.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -21,18 +22,26 @@ constexpr int CorrectionEntries = 16384;
 constexpr Value CorrectableValue = ValueKnownWin / 2;
 
 extern std::atomic<int16_t> CorrectionHistory[2][CorrectionEntries];
+extern std::atomic<int16_t> MaterialCorrectionHistory[2][CorrectionEntries];
 inline std::atomic<int16_t> &correction_entry(const Position &pos) {
     return CorrectionHistory[pos.side_to_move][pos.pawn_key & (CorrectionEntries - 1)];
+}
+inline std::atomic<int16_t> &material_correction_entry(const Position &pos) {
+    return MaterialCorrectionHistory[pos.side_to_move][pos.material_key & (CorrectionEntries - 1)];
 }
 // With the other histories, for a new game.
 void clear_correction_history();
 
 // raw with its position's correction, when the option is on and raw is
-// a plain estimate; else raw itself.
+// a plain estimate; else raw itself. With "Material Correction History"
+// the material's offset adds to the pawn structure's.
 inline Value corrected_eval(const Position &pos, Value raw) {
     if (!Params.CorrectionHistory || raw >= CorrectableValue || raw <= -CorrectableValue)
         return raw;
-    return raw + correction_entry(pos).load(std::memory_order_relaxed) / CorrectionGrain;
+    int c = correction_entry(pos).load(std::memory_order_relaxed);
+    if (Params.MaterialCorrection)
+        c += material_correction_entry(pos).load(std::memory_order_relaxed);
+    return raw + std::clamp(c / CorrectionGrain, -CorrectionLimit, CorrectionLimit);
 }
 
 // A node searched to depth in the window (alpha, beta) found value, its

@@ -124,6 +124,13 @@ struct SearchParameters {
     // The static score that the pruning decisions use gets the offset
     // its pawn structure has shown in earlier results (search/correction.h).
     bool CorrectionHistory = true;
+    // With CorrectionHistory, a second offset learnt by the material on
+    // the board is added to the pawn structure's.
+    bool MaterialCorrection = false;
+    // Below the selective depth, a non-PV node skips a later capture that
+    // loses more than this many centipawns per ply of depth in the
+    // exchange; 0 is off.
+    int LosingCaptureMargin = 0;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

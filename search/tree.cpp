@@ -284,6 +284,8 @@ inline MoveStep search_move(MoveLoop &node, Move move, int move_count, Results &
 
     // Move-count and futility pruning of quiet moves.
     if constexpr (Kind == NodeKind::NonPv) {
+        if (node.prune_quiets && losing_capture_prunes(pos, move, f, move_count, node.depth))
+            return MoveStep::Pruned;
         if (node.prune_quiets && quiet_and_plain(move, f)) {
             if (late_move_prunes(pos, move, s, move_count, node.depth)) return MoveStep::Pruned;
             if (count_prunes(move_count, node.depth)) return MoveStep::Pruned;

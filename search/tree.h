@@ -154,6 +154,16 @@ inline bool losing_quiet_prunes(const Position &pos, Move m, int move_count, Dep
            exchange_value(pos, m) < 0;
 }
 
+// Capture pruning: close to the leaves, a later capture that loses more
+// than "Losing Capture Pruning Margin" centipawns a ply in the exchange
+// (which counts in pawns) is skipped.
+inline bool losing_capture_prunes(const Position &pos, Move m, const MoveFacts &f, int move_count,
+                                  Depth depth) {
+    return Params.LosingCaptureMargin != 0 && move_count > 1 && f.capture && f.extension == 0 &&
+           move_promotion(m) == NoPieceType &&
+           exchange_value(pos, m) * 100 < -Params.LosingCaptureMargin * std::max(1, depth / OnePly);
+}
+
 // A later move at a non-PV node: reduced by reduction when that is not
 // 0, again at full depth when that fails high. The move is made; ss[ply]
 // is the node.

@@ -163,6 +163,13 @@ constexpr OptionRow Rows[] = {
     // On, the static score of the pruning decisions is corrected by what
     // the search found of the same pawn structure before.
     check("Correction History", true, false, field(&SP::CorrectionHistory)),
+    // On (with "Correction History"), the static score also gets an
+    // offset learnt by the material on the board.
+    check("Material Correction History", false, false, field(&SP::MaterialCorrection)),
+    // Centipawns per ply of depth a capture must lose in the exchange for
+    // a shallow non-PV node to skip it; 0 never skips one.
+    // (The exchange counts a pawn as 100.)
+    spin("Losing Capture Pruning Margin", 0, 0, 0, 1000, field(&SP::LosingCaptureMargin)),
     // New rows go here, after the last one.
 };
 

@@ -117,6 +117,38 @@ TEST_F(Correction, CorrectsOnlyPlainEstimates) {
     }
 }
 
+// With "Material Correction History" the material's entry adds to the
+// pawn structure's, within the same bound, and learns alongside it;
+// without, it neither adds nor learns.
+TEST_F(Correction, TheMaterialOffsetAddsOnlyWithItsOption) {
+    struct Case {
+        bool on;
+        Value pawns, material, expected;  // corrections in Value units
+    } cases[] = {
+        {false, 30, 50, 130},
+        {true, 30, 50, 180},
+        {true, -30, 50, 120},
+        {true, 300, 300, 100 + CorrectionLimit},
+        {true, -300, -300, 100 - CorrectionLimit},
+    };
+    Params.CorrectionHistory = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.on << ", " << c.pawns << ", " << c.material);
+        Params.MaterialCorrection = c.on;
+        correction_entry(pos).store(int16_t(c.pawns * CorrectionGrain));
+        material_correction_entry(pos).store(int16_t(c.material * CorrectionGrain));
+        EXPECT_EQ(corrected_eval(pos, 100), c.expected);
+    }
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        Params.MaterialCorrection = on;
+        clear_correction_history();
+        learn(0, 100, -500, 500);
+        EXPECT_GT(entry(), 0);
+        EXPECT_EQ(material_correction_entry(pos).load(), on ? entry() : 0);
+    }
+}
+
 // The quiescence stand pat and the main search's futility value both
 // take the correction, by exactly the entry.
 TEST_F(Correction, PruningScoresTakeTheCorrection) {

@@ -1,6 +1,7 @@
 // Searches with the count-based late move pruning and ProbCut on, with
-// the capture history ordering the captures, and with the correction
-// history moving the static score the pruning uses.
+// the capture history ordering the captures, with the correction
+// histories moving the static score the pruning uses, and with losing
+// captures skipped.
 #include <gtest/gtest.h>
 
 #include "search/search_state.h"
@@ -24,6 +25,8 @@ struct Setting {
     Value probcut_margin;
     bool capture_history = false;
     bool correction_history = false;
+    bool material_correction = false;
+    int losing_capture_margin = 0;
 };
 constexpr Setting Settings[] = {
     {"late move pruning", 7, 0},
@@ -31,6 +34,7 @@ constexpr Setting Settings[] = {
     {"both, a small margin", 10, 20},
     {"both, capture history", 7, 256, true},
     {"both, correction history", 7, 256, false, true},
+    {"material correction, losing captures", 7, 0, true, true, true, 50},
 };
 
 // The pruning never hides a short mate, on one thread or several, and
@@ -41,6 +45,8 @@ TEST_F(Pruning, DeepSearchesStillFindTheMates) {
         TestSettings.params.ProbCutMargin = s.probcut_margin;
         TestSettings.params.CaptureHistory = s.capture_history;
         TestSettings.params.CorrectionHistory = s.correction_history;
+        TestSettings.params.MaterialCorrection = s.material_correction;
+        TestSettings.params.LosingCaptureMargin = s.losing_capture_margin;
         for (int threads : {1, 4}) {
             TestSettings.threads = threads;
             for (const MateCase &c : ShortMates) {
@@ -75,6 +81,8 @@ TEST_F(Pruning, TacticsKeepTheirBestMove) {
         TestSettings.params.ProbCutMargin = s.probcut_margin;
         TestSettings.params.CaptureHistory = s.capture_history;
         TestSettings.params.CorrectionHistory = s.correction_history;
+        TestSettings.params.MaterialCorrection = s.material_correction;
+        TestSettings.params.LosingCaptureMargin = s.losing_capture_margin;
         for (const Case &c : cases) {
             SCOPED_TRACE(testing::Message() << s.name << ", " << c.fen);
             reset_search_memory();

@@ -169,3 +169,38 @@ TEST(LosingCaptures, AreReducedOnlyWithTheOptionAndWhenTheyLose) {
     Params = SearchParameters{};
     init_reductions(Params.ReductionScale);
 }
+
+// "Losing Capture Pruning Margin" skips a later capture whose exchange
+// loses more than the margin per ply of depth; never the first move, a
+// capture that holds its own, a promotion, an extended one, or any with
+// the margin at 0.
+TEST(LosingCapturePruning, SkipsOnlyLaterCapturesThatLoseEnough) {
+    init_test_tables();
+    // Qxd5 gives the queen for a pawn (c6xd5), Nxe5 a knight for one
+    // (d6xe5), Nxg5 trades knights (h6xg5), c7xb8=Q promotes.
+    Position pos = position_from("1n2k3/p1P5/2pp3p/3pp1n1/8/5N2/3Q4/4K3 w - - 0 1");
+    struct Case {
+        const char *move;
+        int margin, plies, move_count;
+        Depth extension;
+        bool pruned;
+    } cases[] = {
+        {"d2d5", 100, 6, 2, 0, true}, {"d2d5", 100, 6, 1, 0, false},
+        {"d2d5", 0, 1, 2, 0, false},  {"d2d5", 100, 1, 2, OnePly, false},
+        {"f3e5", 100, 1, 2, 0, true}, {"f3e5", 100, 2, 2, 0, false},
+        {"f3e5", 50, 3, 2, 0, true},  {"f3e5", 50, 4, 2, 0, false},
+        {"f3g5", 1, 1, 2, 0, false},  {"c7b8q", 100, 1, 2, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.move << ", margin " << c.margin << ", " << c.plies
+                                        << " plies, move " << c.move_count);
+        Params.LosingCaptureMargin = c.margin;
+        Move m = find_legal_move(pos, c.move);
+        ASSERT_NE(m, MoveNone);
+        const Depth depth = c.plies * OnePly;
+        MoveFacts f{pos.board[move_from(m)], true, false, c.extension,
+                    depth - OnePly + c.extension};
+        EXPECT_EQ(losing_capture_prunes(pos, m, f, c.move_count, depth), c.pruned);
+    }
+    Params = SearchParameters{};
+}
