@@ -15,9 +15,10 @@ constexpr Value CorrectionStepLimit = 768;
 constexpr int CorrectionMaxWeight = 16;
 constexpr int CorrectionEntryLimit = CorrectionLimit * CorrectionGrain;
 
-void pull_entry(std::atomic<int16_t> &e, int diff, int weight) {
+// target in the entry's own units.
+void pull_entry(std::atomic<int16_t> &e, int target, int weight) {
     int v = e.load(Relaxed);
-    v = (v * (256 - weight) + diff * CorrectionGrain * weight) / 256;
+    v = (v * (256 - weight) + target * weight) / 256;
     e.store(int16_t(std::clamp(v, -CorrectionEntryLimit, CorrectionEntryLimit)), Relaxed);
 }
 
@@ -38,6 +39,16 @@ void update_correction(const Position &pos, Value raw, Value value, Value alpha,
     if ((value >= beta && value <= raw) || (value <= alpha && value >= raw)) return;
     const int diff = std::clamp(value - raw, -CorrectionStepLimit, CorrectionStepLimit);
     const int weight = std::min(depth / OnePly + 1, CorrectionMaxWeight);
-    pull_entry(correction_entry(pos), diff, weight);
-    if (Params.MaterialCorrection) pull_entry(material_correction_entry(pos), diff, weight);
+    std::atomic<int16_t> &pawns = correction_entry(pos);
+    if (!Params.MaterialCorrection) {
+        pull_entry(pawns, diff * CorrectionGrain, weight);
+        return;
+    }
+    // Each table learns what the other leaves of the difference: were both
+    // to learn all of it, each would count the other's share twice and the
+    // two would run to their bounds together.
+    std::atomic<int16_t> &material = material_correction_entry(pos);
+    const int p = pawns.load(Relaxed), m = material.load(Relaxed);
+    pull_entry(pawns, diff * CorrectionGrain - m, weight);
+    pull_entry(material, diff * CorrectionGrain - p, weight);
 }

@@ -118,8 +118,9 @@ TEST_F(Correction, CorrectsOnlyPlainEstimates) {
 }
 
 // With "Material Correction History" the material's entry adds to the
-// pawn structure's, within the same bound, and learns alongside it;
-// without, it neither adds nor learns.
+// pawn structure's, within the same bound, and learns what the pawn
+// structure's leaves of a difference; without, it neither adds nor
+// learns.
 TEST_F(Correction, TheMaterialOffsetAddsOnlyWithItsOption) {
     struct Case {
         bool on;
@@ -146,6 +147,15 @@ TEST_F(Correction, TheMaterialOffsetAddsOnlyWithItsOption) {
         learn(0, 100, -500, 500);
         EXPECT_GT(entry(), 0);
         EXPECT_EQ(material_correction_entry(pos).load(), on ? entry() : 0);
+    }
+    // Together they settle on the difference once, not once each.
+    Params.MaterialCorrection = true;
+    for (Value diff : {100, -200}) {
+        SCOPED_TRACE(diff);
+        clear_correction_history();
+        for (int i = 0; i < 300; i++) learn(0, diff, -4000, 4000, 20);
+        EXPECT_NEAR(entry() + material_correction_entry(pos).load(), diff * CorrectionGrain,
+                    2 * CorrectionGrain);
     }
 }
 
