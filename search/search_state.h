@@ -131,6 +131,9 @@ struct SearchParameters {
     // loses more than this many centipawns per ply of depth in the
     // exchange; 0 is off.
     int LosingCaptureMargin = 0;
+    // From this many plies of depth, a non-PV node without a stored move
+    // searches a ply less; 0 is off.
+    int IterativeReductionPlies = 0;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

@@ -655,6 +655,12 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
             return sb;
     }
 
+    // Without a stored move the node's ordering is a guess: with
+    // "Internal Iterative Reduction Plies", a deep one searches a ply less.
+    if (Params.IterativeReductionPlies != 0 && tt_move == MoveNone && excluded == MoveNone &&
+        depth >= Params.IterativeReductionPlies * OnePly)
+        depth -= OnePly;
+
     // The move selector, and whether quiet moves may be pruned here.
     MoveSelector mp(pos, false, tt_move, s.mate_killer, s.killer1, s.killer2, depth);
     Bitboard candidates = mp.check_candidates;

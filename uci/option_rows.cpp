@@ -170,6 +170,9 @@ constexpr OptionRow Rows[] = {
     // a shallow non-PV node to skip it; 0 never skips one.
     // (The exchange counts a pawn as 100.)
     spin("Losing Capture Pruning Margin", 0, 0, 0, 1000, field(&SP::LosingCaptureMargin)),
+    // Plies of depth from which a non-PV node without a stored move
+    // searches a ply less; 0 is off.
+    spin("Internal Iterative Reduction Plies", 0, 0, 0, 20, field(&SP::IterativeReductionPlies)),
     // New rows go here, after the last one.
 };
 

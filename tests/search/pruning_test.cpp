@@ -1,10 +1,14 @@
 // Searches with the count-based late move pruning and ProbCut on, with
 // the capture history ordering the captures, with the correction
 // histories moving the static score the pruning uses, and with losing
-// captures skipped.
+// captures skipped, and with nodes that have no stored move searched a
+// ply less.
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "search/search_state.h"
+#include "search/thread.h"
+#include "search/tree.h"
 #include "search/tt.h"
 #include "search_test_support.h"
 
@@ -27,6 +31,7 @@ struct Setting {
     bool correction_history = false;
     bool material_correction = false;
     int losing_capture_margin = 0;
+    int iterative_reduction_plies = 0;
 };
 constexpr Setting Settings[] = {
     {"late move pruning", 7, 0},
@@ -35,6 +40,7 @@ constexpr Setting Settings[] = {
     {"both, capture history", 7, 256, true},
     {"both, correction history", 7, 256, false, true},
     {"material correction, losing captures", 7, 0, true, true, true, 50},
+    {"internal iterative reduction", 7, 0, true, true, false, 0, 4},
 };
 
 // The pruning never hides a short mate, on one thread or several, and
@@ -47,6 +53,7 @@ TEST_F(Pruning, DeepSearchesStillFindTheMates) {
         TestSettings.params.CorrectionHistory = s.correction_history;
         TestSettings.params.MaterialCorrection = s.material_correction;
         TestSettings.params.LosingCaptureMargin = s.losing_capture_margin;
+        TestSettings.params.IterativeReductionPlies = s.iterative_reduction_plies;
         for (int threads : {1, 4}) {
             TestSettings.threads = threads;
             for (const MateCase &c : ShortMates) {
@@ -83,6 +90,7 @@ TEST_F(Pruning, TacticsKeepTheirBestMove) {
         TestSettings.params.CorrectionHistory = s.correction_history;
         TestSettings.params.MaterialCorrection = s.material_correction;
         TestSettings.params.LosingCaptureMargin = s.losing_capture_margin;
+        TestSettings.params.IterativeReductionPlies = s.iterative_reduction_plies;
         for (const Case &c : cases) {
             SCOPED_TRACE(testing::Message() << s.name << ", " << c.fen);
             reset_search_memory();
@@ -92,6 +100,47 @@ TEST_F(Pruning, TacticsKeepTheirBestMove) {
             EXPECT_EQ(best_move_text(think_lines(pos, limits)), c.best);
         }
     }
+}
+
+// With "Internal Iterative Reduction Plies", a node the table knows
+// nothing of is searched, and stored, a ply less from that depth on; a
+// node with a stored move, or a shallower one, keeps its depth.
+TEST_F(Pruning, IterativeReductionTakesAPlyOffNodesWithoutAStoredMove) {
+    struct Case {
+        int plies, depth;
+        bool stored_move;
+        int stored_depth;
+    } cases[] = {
+        {0, 6, false, 6}, {4, 6, false, 5}, {4, 4, false, 3},
+        {4, 3, false, 3}, {4, 6, true, 6},  {7, 6, false, 6},
+    };
+    Position pos =
+        position_from("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.plies << " plies, depth " << c.depth << ", move " << c.stored_move);
+        Params = SearchParameters{};
+        Params.IterativeReductionPlies = c.plies;
+        tt_clear();
+        Signals.AbortSearch = false;
+        Signals.NoTimeManagement = true;
+        Pool.Threads[0].stop = false;
+        Control.MaxNodes = Control.MoveTime = 0;
+        Control.SearchStartTime = current_time();
+        Control.LastPollTime = 0;
+        if (c.stored_move)
+            tt_store(pos.key, find_legal_move(pos, "f1b5"), 0, OnePly, ValueTypeUpper);
+        static PlyState ss[PlyStackSize];
+        for (PlyState &ps : ss) clear_ply_state(ps);
+        search(pos, ss, 0, c.depth * OnePly, 1, NullMove::Barred, 0);
+        TTEntryData tte;
+        ASSERT_TRUE(tt_retrieve(pos.key, tte));
+        if (c.stored_move) {
+            EXPECT_NE(tte.move, MoveNone);
+        }
+        EXPECT_EQ(tte.depth, c.stored_depth * OnePly);
+    }
+    Params = SearchParameters{};
 }
 
 }  // namespace
