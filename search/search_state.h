@@ -134,6 +134,9 @@ struct SearchParameters {
     // From this many plies of depth, a non-PV node without a stored move
     // searches a ply less; 0 is off.
     int IterativeReductionPlies = 0;
+    // The null move reduces a ply more, up to three, for every this much
+    // the material and square score stands above beta; 0 is off.
+    Value NullScoreReduction = 0;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

@@ -18,9 +18,8 @@ namespace {
 
 constexpr std::memory_order Relaxed = std::memory_order_relaxed;
 
-// Null move: R = 4 plies; verified by a search five plies shallower from
-// "Null Move Verification Plies" on.
-constexpr Depth NullMoveReduction = 8;
+// Null move: verified by a search five plies shallower from "Null Move
+// Verification Plies" on.
 constexpr Depth NullVerificationReduction = 10;
 constexpr Value NullMoveMargin = 768;
 // Static null move up to this remaining depth (exclusive).
@@ -118,13 +117,6 @@ bool may_split(int thread, Depth depth) {
     return depth >= Params.MinimumSplitDepth && Signals.Iteration.load(Relaxed) <= 99 &&
            idle_thread_exists(thread) && !Signals.AbortSearch.load(Relaxed) &&
            !thread_stopped(thread);
-}
-
-// Four plies, and with NullReductionDivisor a ply more for every that
-// many plies of depth.
-Depth null_move_reduction(Depth depth) {
-    int divisor = Params.NullReductionDivisor;
-    return NullMoveReduction + (divisor != 0 ? depth / (divisor * OnePly) * OnePly : 0);
 }
 
 // With "Correction History", corrected by the node's pawn structure.
@@ -607,8 +599,9 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
         UndoState u;
         make_null_move(pos, u);
         tt_prefetch(pos.key);
-        Value null_value = -search(pos, ss, 1 - beta, depth - null_move_reduction(depth), ply + 1,
-                                   NullMove::Barred, thread);
+        Value null_value =
+            -search(pos, ss, 1 - beta, depth - null_move_reduction(depth, approx - beta), ply + 1,
+                    NullMove::Barred, thread);
         unmake_null_move(pos, u);
 
         if (null_value >= beta) {

@@ -154,6 +154,19 @@ inline bool losing_quiet_prunes(const Position &pos, Move m, int move_count, Dep
            exchange_value(pos, m) < 0;
 }
 
+// The null move's reduction: four plies, and with NullReductionDivisor a
+// ply more for every that many plies of depth; with NullScoreReduction up
+// to three more, one for every that much the node's approximate score
+// stands above beta.
+constexpr Depth NullMoveReduction = 4 * OnePly;
+inline Depth null_move_reduction(Depth depth, Value margin_above_beta) {
+    int divisor = Params.NullReductionDivisor;
+    Depth r = NullMoveReduction + (divisor != 0 ? depth / (divisor * OnePly) * OnePly : 0);
+    if (Params.NullScoreReduction != 0 && margin_above_beta > 0)
+        r += std::min(3, margin_above_beta / Params.NullScoreReduction) * OnePly;
+    return r;
+}
+
 // Capture pruning: close to the leaves, a later capture that loses more
 // than "Losing Capture Pruning Margin" centipawns a ply in the exchange
 // (which counts in pawns) is skipped.

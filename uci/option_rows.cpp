@@ -173,6 +173,10 @@ constexpr OptionRow Rows[] = {
     // Plies of depth from which a non-PV node without a stored move
     // searches a ply less; 0 is off.
     spin("Internal Iterative Reduction Plies", 0, 0, 0, 20, field(&SP::IterativeReductionPlies)),
+    // Centipawns above beta, by material and squares, for each further
+    // ply (up to three) of null-move reduction; 0 is off.
+    spin("Null Move Score Reduction", 0, 0, 0, 1000, field(&SP::NullScoreReduction),
+         OptionUnit::Centipawns),
     // New rows go here, after the last one.
 };
 

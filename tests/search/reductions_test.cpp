@@ -204,3 +204,27 @@ TEST(LosingCapturePruning, SkipsOnlyLaterCapturesThatLoseEnough) {
     }
     Params = SearchParameters{};
 }
+
+// The null move reduces four plies, a ply more for every "Null Move
+// Reduction Divisor" plies of depth, and with "Null Move Score
+// Reduction" a ply more for every so much the score stands above beta,
+// three at most; a score at or below beta adds nothing.
+TEST(NullMoveReduction, GrowsWithDepthAndWithTheScoreAboveBeta) {
+    struct Case {
+        int divisor;
+        Value score_step, above;
+        int plies, reduction_plies;
+    } cases[] = {
+        {0, 0, 5000, 20, 4},   {6, 0, 0, 5, 4},      {6, 0, 0, 6, 5},      {6, 0, 0, 13, 6},
+        {0, 512, 511, 8, 4},   {0, 512, 512, 8, 5},  {0, 512, 1100, 8, 6}, {0, 512, 9000, 8, 7},
+        {6, 512, 1024, 12, 8}, {0, 512, -300, 8, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.divisor << ", " << c.score_step << ", " << c.above
+                                        << ", " << c.plies << " plies");
+        Params.NullReductionDivisor = c.divisor;
+        Params.NullScoreReduction = c.score_step;
+        EXPECT_EQ(null_move_reduction(c.plies * OnePly, c.above), c.reduction_plies * OnePly);
+    }
+    Params = SearchParameters{};
+}
