@@ -1,5 +1,7 @@
 #include "eval/eval_params.h"
 
+#include "eval/evaluate.h"
+
 EvalParameters EvalParams;
 
 namespace {
@@ -68,4 +70,5 @@ void set_eval_weights(const EvalWeights &w, Color root_side_to_move) {
     e.KingDangerAttackers = w.king_danger_attackers;
 
     build_king_danger_table(w, e.KingDangerTable);
+    forget_cached_evaluations();
 }

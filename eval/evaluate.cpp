@@ -477,6 +477,40 @@ Value evaluate(const Position &pos, EvalState &state, int thread_slot) {
     return evaluate_position<true>(pos, state, thread_slot);
 }
 
+namespace {
+
+// A kept evaluation: the position's key mixed with the generation, so
+// that forgetting them all is a new generation, not a pass over memory.
+struct CachedEvaluation {
+    Key tag;
+    Value value;
+    Value futility_margin;
+};
+constexpr int CachedEvaluations = 1 << 15;
+CachedEvaluation EvaluationCache[ThreadSlots][CachedEvaluations];
+// From 1: a zeroed entry's tag is then no position's at generation 0.
+Key CacheGeneration = 1;
+
+Key cache_tag(Key key) { return key ^ (CacheGeneration * 0x9E3779B97F4A7C15ULL); }
+
+}  // namespace
+
+Value cached_evaluate(const Position &pos, Value &futility_margin, int thread_slot) {
+    const Key tag = cache_tag(pos.key);
+    CachedEvaluation &e = EvaluationCache[thread_slot][tag & (CachedEvaluations - 1)];
+    if (e.tag == tag) {
+        futility_margin = e.futility_margin;
+        return e.value;
+    }
+    EvalState state;
+    Value v = evaluate(pos, state, thread_slot);
+    e = {tag, v, state.futility_margin};
+    futility_margin = state.futility_margin;
+    return v;
+}
+
+void forget_cached_evaluations() { CacheGeneration++; }
+
 Value evaluate_unrounded(const Position &pos, EvalState &state, int thread_slot) {
     return evaluate_position<false>(pos, state, thread_slot);
 }

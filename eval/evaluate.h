@@ -28,6 +28,13 @@ constexpr int EndgameLimit = 4815;
 // thread_slot selects the per-thread pawn and material tables (0..7).
 Value evaluate(const Position &pos, EvalState &state, int thread_slot);
 
+// The search's evaluation: evaluate's value and futility margin, kept by
+// thread slot for the positions seen since the last change of weights or
+// tables, so that a position met again is not evaluated again.
+Value cached_evaluate(const Position &pos, Value &futility_margin, int thread_slot);
+// Every kept evaluation is forgotten: the weights or the tables changed.
+void forget_cached_evaluations();
+
 // Game phase 0 (endgame) .. 128 (middle game) from the non-pawn material.
 int game_phase(const Position &pos);
 

@@ -68,8 +68,8 @@ Value qsearch(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth,
 
     // Static evaluation (corrected with "Correction History"); the line
     // ends at the ply limit or when the budget is spent.
-    EvalState ei;
-    Value static_value = corrected_eval(pos, evaluate(pos, ei, thread));
+    Value futility_margin;
+    Value static_value = corrected_eval(pos, cached_evaluate(pos, futility_margin, thread));
     if (ply >= MaxPly - 1 ||
         th.nodes.load(std::memory_order_relaxed) - th.quiescence_start_nodes > QuiescenceNodeBudget)
         return static_value;
@@ -103,7 +103,7 @@ Value qsearch(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth,
             if (Params.UseQSearchFutility && !gives_check_ && move_promotion(move) == NoPieceType &&
                 !passed && beta - alpha == 1 && enough_material) {
                 Value futility_value = victim_value(pos, move_to(move)) + Params.FutilityMargin0 +
-                                       ei.futility_margin + static_value;
+                                       futility_margin + static_value;
                 if (futility_value < alpha) {
                     if (futility_value > best_value) best_value = futility_value;
                     continue;

@@ -121,8 +121,8 @@ bool may_split(int thread, Depth depth) {
 
 // With "Correction History", corrected by the node's pawn structure.
 Value static_eval(const Position &pos, int thread) {
-    EvalState ei;
-    return corrected_eval(pos, evaluate(pos, ei, thread));
+    Value margin;
+    return corrected_eval(pos, cached_evaluate(pos, margin, thread));
 }
 
 // With "Correction History", the uncorrected static score of a node out
@@ -130,8 +130,8 @@ Value static_eval(const Position &pos, int thread) {
 // ValueNone.
 Value raw_static_eval(const Position &pos, bool check, int thread) {
     if (!Params.CorrectionHistory || check) return ValueNone;
-    EvalState ei;
-    return evaluate(pos, ei, thread);
+    Value margin;
+    return cached_evaluate(pos, margin, thread);
 }
 
 // What a node's result teaches the correction history. A capture or

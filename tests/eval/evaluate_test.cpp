@@ -562,3 +562,37 @@ TEST(Evaluate, BishopPawnsKingDistanceAndInitiative) {
         EXPECT_EQ(term_share(to_fen(mirror), c.term), std::make_pair(-c.mg, -c.eg)) << c.fen;
     }
 }
+
+// The search's kept evaluations give what the evaluation gives, and are
+// forgotten when new weights or piece-square tables would change it.
+TEST_F(SearchWeights, KeptEvaluationsFollowTheWeightsAndTables) {
+    const char *fens[] = {
+        "5rk1/5pp1/8/7Q/8/3B4/8/R5K1 b - -",  // a king attack: a futility margin
+        "r1bq1rk1/pp2bppp/2n2n2/3p4/3P4/2NBPN2/PP3PPP/R2QK2R w KQ - 0 9",
+        "8/5k2/8/3p4/3P4/4K3/8/8 w - - 0 1",
+    };
+    auto check = [&](const char *what) {
+        for (const char *fen : fens) {
+            SCOPED_TRACE(testing::Message() << what << ": " << fen);
+            Position pos = position_from(fen);
+            EvalState st;
+            const Value v = evaluate(pos, st, 0);
+            for (int again = 0; again < 2; again++) {
+                Value margin = -1;
+                EXPECT_EQ(cached_evaluate(pos, margin, 0), v);
+                EXPECT_EQ(margin, st.futility_margin);
+            }
+        }
+    };
+    check("default weights");
+    EvalWeights w;
+    w.mobility_mg = w.mobility_eg = 200;
+    w.passed_pawns_eg = 0;
+    w.aggressiveness = 200;
+    set_eval_weights(w, White);
+    check("new weights");
+    init_piece_square_tables(MaxRandomness);
+    check("noisy tables");
+    init_piece_square_tables(0);
+    check("plain tables");
+}

@@ -3,10 +3,15 @@
 #pragma once
 
 #include "eval/eval_params.h"
+#include "eval/evaluate.h"
 
 struct SavedEvalWeights {
     EvalParameters values;
 
     void save() { values = EvalParams; }
-    void restore() const { EvalParams = values; }
+    // Scores kept under the test's weights are not the next test's.
+    void restore() const {
+        EvalParams = values;
+        forget_cached_evaluations();
+    }
 };
