@@ -137,6 +137,9 @@ struct SearchParameters {
     // The null move reduces a ply more, up to three, for every this much
     // the material and square score stands above beta; 0 is off.
     Value NullScoreReduction = 0;
+    // The static null move and futility take a stored bound beyond the
+    // static score for the node's score.
+    bool BoundRefinesEval = false;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

@@ -119,6 +119,12 @@ bool may_split(int thread, Depth depth) {
            !thread_stopped(thread);
 }
 
+// What futility adds to the static score at depth.
+Value futility_margin(Depth depth) {
+    return depth < LmrDepth ? Params.FutilityMargin1
+                            : Params.FutilityMargin2 + 32 * (depth - LmrDepth);
+}
+
 // With "Correction History", corrected by the node's pawn structure.
 Value static_eval(const Position &pos, int thread) {
     Value margin;
@@ -247,6 +253,9 @@ struct MoveLoop {
     // The node's uncorrected static score when it has one, so that
     // futility need not evaluate the position again.
     Value raw_eval = ValueNone;
+    // With "Stored Bound Refines Static Score", the node's static score
+    // moved to a stored bound beyond it; else ValueNone.
+    Value refined_eval = ValueNone;
 };
 
 // Quiet-move pruning at a non-PV node: at shallow depths out of check,
@@ -288,7 +297,10 @@ inline MoveStep search_move(MoveLoop &node, Move move, int move_count, Results &
                 return MoveStep::Pruned;
             if (node.value_futility) {
                 if (!node.futility_known) {
-                    node.futility = futility_value(pos, node.depth, node.thread, node.raw_eval);
+                    node.futility =
+                        node.refined_eval != ValueNone
+                            ? node.refined_eval + futility_margin(node.depth)
+                            : futility_value(pos, node.depth, node.thread, node.raw_eval);
                     node.futility_known = true;
                 }
                 if (node.futility < node.beta) {
@@ -446,8 +458,7 @@ void init_reductions(int scale) {
 
 Value futility_value(const Position &pos, Depth depth, int thread, Value raw_eval) {
     Value v = raw_eval != ValueNone ? corrected_eval(pos, raw_eval) : static_eval(pos, thread);
-    return v + (depth < LmrDepth ? Params.FutilityMargin1
-                                 : Params.FutilityMargin2 + 32 * (depth - LmrDepth));
+    return v + futility_margin(depth);
 }
 
 Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth, int ply,
@@ -579,11 +590,18 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
     bool check = in_check(pos);
     const Value raw_eval = excluded == MoveNone ? raw_static_eval(pos, check, thread) : ValueNone;
     const bool improving = note_static_eval(pos, ss, ply, check, thread);
+    Value refined = ValueNone;
+    if (Params.BoundRefinesEval && tt_hit && !check && excluded == MoveNone)
+        refined = refined_eval(s.static_eval != ValueNone ? s.static_eval
+                               : raw_eval != ValueNone    ? corrected_eval(pos, raw_eval)
+                                                          : static_eval(pos, thread),
+                               tte);
     if (Params.StaticNullMargin != 0 && excluded == MoveNone && !check && depth < StaticNullDepth &&
         std::abs(beta) < MateScoreBound && pos.non_pawn_material[pos.side_to_move] != 0) {
-        Value v = s.static_eval != ValueNone ? s.static_eval
-                  : raw_eval != ValueNone    ? corrected_eval(pos, raw_eval)
-                                             : static_eval(pos, thread);
+        Value v = refined != ValueNone         ? refined
+                  : s.static_eval != ValueNone ? s.static_eval
+                  : raw_eval != ValueNone      ? corrected_eval(pos, raw_eval)
+                                               : static_eval(pos, thread);
         if (v - Params.StaticNullMargin * (depth / OnePly - improving) >= beta) return v;
     }
 
@@ -665,6 +683,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
     set_move_ordering(mp, pos, ss, ply, node.continuation);
     allow_quiet_pruning(node, check, approx, false);
     node.raw_eval = raw_eval;
+    node.refined_eval = refined;
     if (Params.Improving && !improving) node.reduction_extra = OnePly;
     Value best_value = -ValueInfinite;
     Value alpha = beta - 1;

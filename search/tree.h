@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/position.h"
 #include "core/queries.h"
@@ -13,6 +14,7 @@
 #include "search/node_entry.h"
 #include "search/search_state.h"
 #include "search/split_point.h"
+#include "search/tt.h"
 
 // Open-window search of a node on the principal variation.
 Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth, int ply,
@@ -152,6 +154,16 @@ inline bool count_prunes(int move_count, Depth depth) {
 inline bool losing_quiet_prunes(const Position &pos, Move m, int move_count, Depth depth) {
     return depth < Params.QuietExchangePrunePlies * OnePly && move_count > 1 &&
            exchange_value(pos, m) < 0;
+}
+
+// With "Stored Bound Refines Static Score": a stored lower bound above
+// the static score, or an upper bound below it, is the better guess.
+inline Value refined_eval(Value eval, const TTEntryData &tte) {
+    if (std::abs(tte.value) >= MateScoreBound) return eval;
+    if (((tte.type & ValueTypeLower) && tte.value > eval) ||
+        ((tte.type & ValueTypeUpper) && tte.value < eval))
+        return tte.value;
+    return eval;
 }
 
 // The null move's reduction: four plies, and with NullReductionDivisor a

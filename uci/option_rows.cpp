@@ -177,6 +177,9 @@ constexpr OptionRow Rows[] = {
     // ply (up to three) of null-move reduction; 0 is off.
     spin("Null Move Score Reduction", 0, 0, 0, 1000, field(&SP::NullScoreReduction),
          OptionUnit::Centipawns),
+    // On, a stored lower bound above the static score (or upper bound
+    // below it) is the score the static null move and futility use.
+    check("Stored Bound Refines Static Score", false, false, field(&SP::BoundRefinesEval)),
     // New rows go here, after the last one.
 };
 

@@ -1,8 +1,9 @@
 // Searches with the count-based late move pruning and ProbCut on, with
 // the capture history ordering the captures, with the correction
 // histories moving the static score the pruning uses, and with losing
-// captures skipped, and with nodes that have no stored move searched a
-// ply less.
+// captures skipped, with nodes that have no stored move searched a ply
+// less, and with the null move reduced by the score and stored bounds
+// taken for the static score.
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
@@ -32,6 +33,8 @@ struct Setting {
     bool material_correction = false;
     int losing_capture_margin = 0;
     int iterative_reduction_plies = 0;
+    Value null_score_reduction = 0;
+    bool bound_refines_eval = false;
 };
 constexpr Setting Settings[] = {
     {"late move pruning", 7, 0},
@@ -41,6 +44,7 @@ constexpr Setting Settings[] = {
     {"both, correction history", 7, 256, false, true},
     {"material correction, losing captures", 7, 0, true, true, true, 50},
     {"internal iterative reduction", 7, 0, true, true, false, 0, 4},
+    {"null move by score, stored bounds as scores", 7, 0, true, true, false, 0, 0, 512, true},
 };
 
 // The pruning never hides a short mate, on one thread or several, and
@@ -54,6 +58,8 @@ TEST_F(Pruning, DeepSearchesStillFindTheMates) {
         TestSettings.params.MaterialCorrection = s.material_correction;
         TestSettings.params.LosingCaptureMargin = s.losing_capture_margin;
         TestSettings.params.IterativeReductionPlies = s.iterative_reduction_plies;
+        TestSettings.params.NullScoreReduction = s.null_score_reduction;
+        TestSettings.params.BoundRefinesEval = s.bound_refines_eval;
         for (int threads : {1, 4}) {
             TestSettings.threads = threads;
             for (const MateCase &c : ShortMates) {
@@ -91,6 +97,8 @@ TEST_F(Pruning, TacticsKeepTheirBestMove) {
         TestSettings.params.MaterialCorrection = s.material_correction;
         TestSettings.params.LosingCaptureMargin = s.losing_capture_margin;
         TestSettings.params.IterativeReductionPlies = s.iterative_reduction_plies;
+        TestSettings.params.NullScoreReduction = s.null_score_reduction;
+        TestSettings.params.BoundRefinesEval = s.bound_refines_eval;
         for (const Case &c : cases) {
             SCOPED_TRACE(testing::Message() << s.name << ", " << c.fen);
             reset_search_memory();

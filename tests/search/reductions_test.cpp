@@ -228,3 +228,21 @@ TEST(NullMoveReduction, GrowsWithDepthAndWithTheScoreAboveBeta) {
     }
     Params = SearchParameters{};
 }
+
+// A stored lower bound above the static score, or an upper bound below
+// it, replaces it; a bound on the near side, or a mate score, does not.
+TEST(StoredBound, RefinesTheStaticScoreOnlyFromBeyondIt) {
+    struct Case {
+        int type;
+        Value stored, expected;
+    } cases[] = {
+        {ValueTypeLower, 300, 300},        {ValueTypeLower, 50, 100},
+        {ValueTypeUpper, -20, -20},        {ValueTypeUpper, 250, 100},
+        {ValueTypeExact, 180, 180},        {ValueTypeExact, 40, 40},
+        {ValueTypeLower, mate_in(9), 100}, {ValueTypeUpper, mated_in(6), 100},
+    };
+    for (const Case &c : cases) {
+        TTEntryData tte{MoveNone, c.type, 0, c.stored, 4 * OnePly};
+        EXPECT_EQ(refined_eval(100, tte), c.expected) << c.type << " " << c.stored;
+    }
+}
