@@ -6,7 +6,6 @@
 // taken for the static score.
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
 #include "search/search_state.h"
 #include "search/thread.h"
 #include "search/tree.h"
@@ -47,19 +46,24 @@ constexpr Setting Settings[] = {
     {"null move by score, stored bounds as scores", 7, 0, true, true, false, 0, 0, 512, true},
 };
 
+void use(const Setting &s) {
+    SearchParameters &p = TestSettings.params;
+    p.LateMovePruningPlies = s.lmp_plies;
+    p.ProbCutMargin = s.probcut_margin;
+    p.CaptureHistory = s.capture_history;
+    p.CorrectionHistory = s.correction_history;
+    p.MaterialCorrection = s.material_correction;
+    p.LosingCaptureMargin = s.losing_capture_margin;
+    p.IterativeReductionPlies = s.iterative_reduction_plies;
+    p.NullScoreReduction = s.null_score_reduction;
+    p.BoundRefinesEval = s.bound_refines_eval;
+}
+
 // The pruning never hides a short mate, on one thread or several, and
 // the answer is legal.
 TEST_F(Pruning, DeepSearchesStillFindTheMates) {
     for (const Setting &s : Settings) {
-        TestSettings.params.LateMovePruningPlies = s.lmp_plies;
-        TestSettings.params.ProbCutMargin = s.probcut_margin;
-        TestSettings.params.CaptureHistory = s.capture_history;
-        TestSettings.params.CorrectionHistory = s.correction_history;
-        TestSettings.params.MaterialCorrection = s.material_correction;
-        TestSettings.params.LosingCaptureMargin = s.losing_capture_margin;
-        TestSettings.params.IterativeReductionPlies = s.iterative_reduction_plies;
-        TestSettings.params.NullScoreReduction = s.null_score_reduction;
-        TestSettings.params.BoundRefinesEval = s.bound_refines_eval;
+        use(s);
         for (int threads : {1, 4}) {
             TestSettings.threads = threads;
             for (const MateCase &c : ShortMates) {
@@ -90,15 +94,7 @@ TEST_F(Pruning, TacticsKeepTheirBestMove) {
         {"3r2k1/2P2ppp/8/8/8/8/5PPP/6K1 w - - 0 1", "c7d8q"},
     };
     for (const Setting &s : Settings) {
-        TestSettings.params.LateMovePruningPlies = s.lmp_plies;
-        TestSettings.params.ProbCutMargin = s.probcut_margin;
-        TestSettings.params.CaptureHistory = s.capture_history;
-        TestSettings.params.CorrectionHistory = s.correction_history;
-        TestSettings.params.MaterialCorrection = s.material_correction;
-        TestSettings.params.LosingCaptureMargin = s.losing_capture_margin;
-        TestSettings.params.IterativeReductionPlies = s.iterative_reduction_plies;
-        TestSettings.params.NullScoreReduction = s.null_score_reduction;
-        TestSettings.params.BoundRefinesEval = s.bound_refines_eval;
+        use(s);
         for (const Case &c : cases) {
             SCOPED_TRACE(testing::Message() << s.name << ", " << c.fen);
             reset_search_memory();
@@ -130,12 +126,7 @@ TEST_F(Pruning, IterativeReductionTakesAPlyOffNodesWithoutAStoredMove) {
         Params = SearchParameters{};
         Params.IterativeReductionPlies = c.plies;
         tt_clear();
-        Signals.AbortSearch = false;
-        Signals.NoTimeManagement = true;
-        Pool.Threads[0].stop = false;
-        Control.MaxNodes = Control.MoveTime = 0;
-        Control.SearchStartTime = current_time();
-        Control.LastPollTime = 0;
+        start_node_search();
         if (c.stored_move)
             tt_store(pos.key, find_legal_move(pos, "f1b5"), 0, OnePly, ValueTypeUpper);
         static PlyState ss[PlyStackSize];

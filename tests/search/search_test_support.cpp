@@ -9,6 +9,7 @@
 
 #include "eval/eval_params.h"
 #include "movegen/history.h"
+#include "platform/clock.h"
 #include "search/correction.h"
 #include "search/search.h"
 #include "search/split_point.h"
@@ -130,4 +131,13 @@ void reset_search_memory() {
     clear_history();
     clear_game_history();
     clear_correction_history();
+}
+
+void start_node_search() {
+    Signals.AbortSearch = false;
+    Signals.NoTimeManagement = true;
+    Pool.Threads[0].stop = false;
+    Control.MaxNodes = Control.MoveTime = 0;
+    Control.SearchStartTime = current_time();
+    Control.LastPollTime = 0;
 }

@@ -41,6 +41,10 @@ void drain_search_input();
 // Forgets everything learnt by earlier searches (hash table, history).
 void reset_search_memory();
 
+// Lets a test call one node's search straight, on thread 0: nothing
+// stopped, no clock, no node limit.
+void start_node_search();
+
 // Short forced mates: the side to move mates in `moves` moves.
 struct MateCase {
     const char *fen;

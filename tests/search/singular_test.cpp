@@ -21,12 +21,7 @@ protected:
     }
     // A search of one node straight from the test: no clock, no limits.
     static Value search_without(Position &pos, Move m, Value beta, Depth depth) {
-        Signals.AbortSearch = false;
-        Signals.NoTimeManagement = true;
-        Pool.Threads[0].stop = false;
-        Control.MaxNodes = Control.MoveTime = 0;
-        Control.SearchStartTime = current_time();
-        Control.LastPollTime = 0;
+        start_node_search();
         ss[1].excluded_move = m;
         Value v = search(pos, ss, beta, depth, 1, NullMove::Barred, 0);
         ss[1].excluded_move = MoveNone;
