@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "movegen/movegen.h"
-#include "platform/clock.h"
 #include "search/thread.h"
 #include "search/tree.h"
 #include "search/tt.h"
