@@ -94,17 +94,18 @@ Value qsearch(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth,
     int move_count = 0;
     Move move;
     while (alpha < beta && (move = mp.next_move()) != MoveNone) {
-        bool gives_check_ = gives_check(pos, move, candidates);
-        bool passed = passed_pawn_move(pos, move);
         move_count++;
         ss[ply].current_move = move;
 
         if (!check) {
-            if (Params.UseQSearchFutility && !gives_check_ && move_promotion(move) == NoPieceType &&
-                !passed && beta - alpha == 1 && enough_material) {
+            // Whether the move checks or pushes a passed pawn is asked only
+            // of a move the value alone would prune: most are searched.
+            if (Params.UseQSearchFutility && move_promotion(move) == NoPieceType &&
+                beta - alpha == 1 && enough_material) {
                 Value futility_value = victim_value(pos, move_to(move)) + Params.FutilityMargin0 +
                                        futility_margin + static_value;
-                if (futility_value < alpha) {
+                if (futility_value < alpha && !passed_pawn_move(pos, move) &&
+                    !gives_check(pos, move, candidates)) {
                     if (futility_value > best_value) best_value = futility_value;
                     continue;
                 }
