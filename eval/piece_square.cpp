@@ -174,6 +174,7 @@ void init_piece_square_tables(int randomness) {
             PstMg[make_piece(Black, t)][s] = -PstMg[make_piece(White, t)][mirror_square(s)];
             PstEg[make_piece(Black, t)][s] = -PstEg[make_piece(White, t)][mirror_square(s)];
         }
-    }  // The positions' square sums, and so their scores, change with them.
+    }
+    // The positions' square sums, and so their scores, change with them.
     forget_cached_evaluations();
 }
