@@ -140,6 +140,9 @@ struct SearchParameters {
     // The static null move and futility take a stored bound beyond the
     // static score for the node's score.
     bool BoundRefinesEval = false;
+    // Late quiet moves of a non-PV node whose stored move is a capture or
+    // promotion are reduced a ply more.
+    bool StoredCaptureReduction = false;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

@@ -685,6 +685,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
     node.raw_eval = raw_eval;
     node.refined_eval = refined;
     if (Params.Improving && !improving) node.reduction_extra = OnePly;
+    node.reduction_extra += stored_capture_reduction(pos, tt_move);
     Value best_value = -ValueInfinite;
     Value alpha = beta - 1;
     NodeResults<NodeKind::NonPv> results{alpha, best_value};

@@ -166,6 +166,15 @@ inline Value refined_eval(Value eval, const TTEntryData &tte) {
     return eval;
 }
 
+// With "Stored Capture Reduction": where the stored move is a capture or
+// a promotion, the quiet moves after it are unlikely to do better and are
+// reduced a ply more.
+inline Depth stored_capture_reduction(const Position &pos, Move tt_move) {
+    if (!Params.StoredCaptureReduction || tt_move == MoveNone) return 0;
+    return capture_or_en_passant(pos, tt_move) || move_promotion(tt_move) != NoPieceType ? OnePly
+                                                                                         : 0;
+}
+
 // The null move's reduction: four plies, and with NullReductionDivisor a
 // ply more for every that many plies of depth; with NullScoreReduction up
 // to three more, one for every that much the node's approximate score

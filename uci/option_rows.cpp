@@ -180,6 +180,9 @@ constexpr OptionRow Rows[] = {
     // On, a stored lower bound above the static score (or upper bound
     // below it) is the score the static null move and futility use.
     check("Stored Bound Refines Static Score", false, false, field(&SP::BoundRefinesEval)),
+    // On, late quiet moves are reduced a ply more where the stored move
+    // is a capture or promotion.
+    check("Stored Capture Reduction", false, false, field(&SP::StoredCaptureReduction)),
     // New rows go here, after the last one.
 };
 

@@ -3,7 +3,8 @@
 // histories moving the static score the pruning uses, and with losing
 // captures skipped, with nodes that have no stored move searched a ply
 // less, and with the null move reduced by the score and stored bounds
-// taken for the static score.
+// taken for the static score, and with late quiet moves reduced more
+// behind a stored capture.
 #include <gtest/gtest.h>
 
 #include "search/search_state.h"
@@ -34,6 +35,7 @@ struct Setting {
     int iterative_reduction_plies = 0;
     Value null_score_reduction = 0;
     bool bound_refines_eval = false;
+    bool stored_capture_reduction = false;
 };
 constexpr Setting Settings[] = {
     {"late move pruning", 7, 0},
@@ -44,6 +46,7 @@ constexpr Setting Settings[] = {
     {"material correction, losing captures", 7, 0, true, true, true, 50},
     {"internal iterative reduction", 7, 0, true, true, false, 0, 4},
     {"null move by score, stored bounds as scores", 7, 0, true, true, false, 0, 0, 512, true},
+    {"stored captures reduce quiet moves", 7, 0, true, true, false, 0, 0, 0, false, true},
 };
 
 void use(const Setting &s) {
@@ -57,6 +60,7 @@ void use(const Setting &s) {
     p.IterativeReductionPlies = s.iterative_reduction_plies;
     p.NullScoreReduction = s.null_score_reduction;
     p.BoundRefinesEval = s.bound_refines_eval;
+    p.StoredCaptureReduction = s.stored_capture_reduction;
 }
 
 // The pruning never hides a short mate, on one thread or several, and

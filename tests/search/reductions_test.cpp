@@ -246,3 +246,32 @@ TEST(StoredBound, RefinesTheStaticScoreOnlyFromBeyondIt) {
         EXPECT_EQ(refined_eval(100, tte), c.expected) << c.type << " " << c.stored;
     }
 }
+
+// With "Stored Capture Reduction", a stored capture (en passant too) or
+// promotion adds a ply to the late quiet moves' reduction; a stored quiet
+// move, no stored move, or the option off add nothing.
+TEST(StoredCapture, AddsAPlyOnlyBehindAStoredCaptureOrPromotion) {
+    struct Case {
+        const char *fen, *stored;
+        bool on;
+        Depth expected;
+    } cases[] = {
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", true, OnePly},
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", false, 0},
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4e5", true, 0},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", true, OnePly},
+        {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8q", true, OnePly},
+        {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8n", true, OnePly},
+        {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", nullptr, true, 0},
+    };
+    init_test_tables();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fen << " " << (c.stored ? c.stored : "none"));
+        Params.StoredCaptureReduction = c.on;
+        Position pos = position_from(c.fen);
+        Move m = c.stored ? find_legal_move(pos, c.stored) : MoveNone;
+        ASSERT_TRUE(!c.stored || m != MoveNone);
+        EXPECT_EQ(stored_capture_reduction(pos, m), c.expected);
+    }
+    Params = SearchParameters{};
+}
