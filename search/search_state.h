@@ -143,6 +143,8 @@ struct SearchParameters {
     // Late quiet moves of a non-PV node whose stored move is a capture or
     // promotion are reduced a ply more.
     bool StoredCaptureReduction = false;
+    // A check that loses the checking piece's exchange is not extended.
+    bool SafeCheckExtension = false;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

@@ -74,7 +74,8 @@ inline MoveFacts examine_move(const Position &pos, Move m, NodeKind kind, Depth 
                               Bitboard check_candidates, ExtensionCues cues) {
     // Whether the move checks matters here only for the extension.
     const bool pv = is_pv(kind);
-    bool gives = Params.CheckExtension[pv] != 0 && gives_check(pos, m, check_candidates);
+    bool gives = Params.CheckExtension[pv] != 0 && gives_check(pos, m, check_candidates) &&
+                 (!Params.SafeCheckExtension || exchange_value(pos, m) >= 0);
     MoveFacts f;
     f.mover = pos.board[move_from(m)];
     f.capture = capture_or_en_passant(pos, m);

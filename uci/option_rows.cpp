@@ -183,6 +183,8 @@ constexpr OptionRow Rows[] = {
     // On, late quiet moves are reduced a ply more where the stored move
     // is a capture or promotion.
     check("Stored Capture Reduction", false, false, field(&SP::StoredCaptureReduction)),
+    // On, a check that loses material in the exchange is not extended.
+    check("Safe Check Extension", false, false, field(&SP::SafeCheckExtension)),
     // New rows go here, after the last one.
 };
 

@@ -3,8 +3,8 @@
 // histories moving the static score the pruning uses, and with losing
 // captures skipped, with nodes that have no stored move searched a ply
 // less, and with the null move reduced by the score and stored bounds
-// taken for the static score, and with late quiet moves reduced more
-// behind a stored capture.
+// taken for the static score, with late quiet moves reduced more behind
+// a stored capture, and with losing checks not extended.
 #include <gtest/gtest.h>
 
 #include "search/search_state.h"
@@ -36,6 +36,7 @@ struct Setting {
     Value null_score_reduction = 0;
     bool bound_refines_eval = false;
     bool stored_capture_reduction = false;
+    bool safe_check_extension = false;
 };
 constexpr Setting Settings[] = {
     {"late move pruning", 7, 0},
@@ -47,6 +48,7 @@ constexpr Setting Settings[] = {
     {"internal iterative reduction", 7, 0, true, true, false, 0, 4},
     {"null move by score, stored bounds as scores", 7, 0, true, true, false, 0, 0, 512, true},
     {"stored captures reduce quiet moves", 7, 0, true, true, false, 0, 0, 0, false, true},
+    {"only safe checks extended", 7, 0, true, true, false, 0, 0, 0, false, false, true},
 };
 
 void use(const Setting &s) {
@@ -61,6 +63,7 @@ void use(const Setting &s) {
     p.NullScoreReduction = s.null_score_reduction;
     p.BoundRefinesEval = s.bound_refines_eval;
     p.StoredCaptureReduction = s.stored_capture_reduction;
+    p.SafeCheckExtension = s.safe_check_extension;
 }
 
 // The pruning never hides a short mate, on one thread or several, and

@@ -275,3 +275,30 @@ TEST(StoredCapture, AddsAPlyOnlyBehindAStoredCaptureOrPromotion) {
     }
     Params = SearchParameters{};
 }
+
+// With "Safe Check Extension", a check that loses the queen to the king
+// gets no extension, while a safe check keeps its own at PV and non-PV
+// nodes; with the option off both are extended.
+TEST(SafeCheckExtension, LeavesOutOnlyChecksThatLoseTheExchange) {
+    struct Case {
+        const char *move;
+        bool on, pv;
+        Depth expected;
+    } cases[] = {
+        {"d1d7", false, false, 1}, {"d1d7", false, true, 2}, {"d1d7", true, false, 0},
+        {"d1d7", true, true, 0},   {"d1a4", true, false, 1}, {"d1a4", true, true, 2},
+        {"d1d2", true, true, 0},
+    };
+    init_test_tables();
+    Position pos = position_from("4k3/8/8/8/8/8/8/3QK3 w - - 0 1");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.move << " on " << c.on << " pv " << c.pv);
+        Params.SafeCheckExtension = c.on;
+        Move m = find_legal_move(pos, c.move);
+        ASSERT_NE(m, MoveNone);
+        MoveFacts f = examine_move(pos, m, c.pv ? NodeKind::Pv : NodeKind::NonPv, 10 * OnePly, 0,
+                                   ExtensionCues{});
+        EXPECT_EQ(f.extension, c.expected);
+    }
+    Params = SearchParameters{};
+}
