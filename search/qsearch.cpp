@@ -85,9 +85,11 @@ Value qsearch(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth,
         best_value = static_value;
     }
 
-    // Captures, and at depth 0 quiet checks; futility and losing
+    // Captures, and at depth 0 quiet checks ("Quiescence Checks": a
+    // selector below depth 0 leaves them out); futility and losing
     // exchanges skip some when not in check.
-    MoveSelector mp(pos, false, MoveNone, MoveNone, MoveNone, MoveNone, depth);
+    MoveSelector mp(pos, false, MoveNone, MoveNone, MoveNone, MoveNone,
+                    depth == 0 && !Params.QuiescenceChecks ? -OnePly : depth);
     mp.capture_history = Params.CaptureHistory;
     Bitboard candidates = mp.check_candidates;
     bool enough_material = pos.non_pawn_material[pos.side_to_move] > MidgameValue[WhiteRook];

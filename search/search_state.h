@@ -145,6 +145,8 @@ struct SearchParameters {
     bool StoredCaptureReduction = false;
     // A check that loses the checking piece's exchange is not extended.
     bool SafeCheckExtension = false;
+    // The first quiescence ply tries the quiet checks after the captures.
+    bool QuiescenceChecks = true;
     int MultiPV = 1;
     bool ShowCurrentLine = false;
     bool PonderingEnabled = true;

@@ -185,6 +185,8 @@ constexpr OptionRow Rows[] = {
     check("Stored Capture Reduction", false, false, field(&SP::StoredCaptureReduction)),
     // On, a check that loses material in the exchange is not extended.
     check("Safe Check Extension", false, false, field(&SP::SafeCheckExtension)),
+    // Off, the quiescence search tries captures (and evasions) only.
+    check("Quiescence Checks", true, true, field(&SP::QuiescenceChecks)),
     // New rows go here, after the last one.
 };
 

@@ -48,3 +48,30 @@ TEST(Quiescence, CrowdedPositionsEndWithinABudget) {
 }
 
 }  // namespace
+
+// The quiet mate Ra8 is found by the first quiescence ply only with
+// "Quiescence Checks"; without, the search stands pat. A capture that
+// wins (Rxa8) is found either way.
+TEST(Quiescence, QuietChecksOnlyWithTheirOption) {
+    init_test_tables();
+    set_search_threads(1);
+    struct Case {
+        const char *fen;
+        bool checks, mate;
+    } cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", true, true},
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", false, false},
+        {"r5k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fen << " checks " << c.checks);
+        Params.QuiescenceChecks = c.checks;
+        start_node_search();
+        static PlyState ss[PlyStackSize];
+        for (PlyState &s : ss) clear_ply_state(s);
+        Position pos = position_from(c.fen);
+        Value v = qsearch(pos, ss, -ValueInfinite, ValueInfinite, 0, 1, 0);
+        EXPECT_EQ(v >= MateScoreBound, c.mate) << v;
+    }
+    Params = SearchParameters{};
+}
