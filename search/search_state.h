@@ -57,15 +57,15 @@ struct SearchParameters {
     int MaxThreadsPerSplitPoint = 5;
     // Late-move reductions growing with depth and move number, in percent
     // of the table's; 0 reduces by one ply.
-    int ReductionScale = 100;
+    int ReductionScale = 132;
     // Static null move margin per ply of remaining depth; 0 turns it off.
-    Value StaticNullMargin = centipawns_to_value(80);
+    Value StaticNullMargin = centipawns_to_value(67);
     // Quiet moves losing material are pruned with fewer plies left than
     // this (non-PV nodes, where futility pruning is on); 0 never.
     int QuietExchangePrunePlies = 3;
     // The null move's reduction grows by a ply per this many plies of
     // depth; 0 keeps it at four plies.
-    int NullReductionDivisor = 6;
+    int NullReductionDivisor = 3;
     // On a clock with an increment, each move plans the increment and the
     // clock over this many moves.
     int IncrementTimeMoves = 30;

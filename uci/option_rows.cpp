@@ -74,17 +74,17 @@ constexpr OptionRow Rows[] = {
     // Late-move reductions growing with depth and move number, in percent
     // of the engine's table (search/tree.cpp); 0 reduces every such move
     // by one ply, as the classic search does.
-    spin("Late Move Reduction Scale", 100, 0, 0, 300, field(&SP::ReductionScale)),
+    spin("Late Move Reduction Scale", 132, 0, 0, 300, field(&SP::ReductionScale)),
     // Centipawns per ply of depth by which a shallow node's static score
     // must beat beta to fail high unsearched; 0 turns it off.
-    spin("Static Null Move Margin", 80, 0, 0, 1000, field(&SP::StaticNullMargin),
+    spin("Static Null Move Margin", 67, 0, 0, 1000, field(&SP::StaticNullMargin),
          OptionUnit::Centipawns),
     // Plies from the leaves where quiet moves that lose material are
     // skipped at non-PV nodes; 0 never skips them.
     spin("Losing Quiet Pruning Plies", 3, 0, 0, 10, field(&SP::QuietExchangePrunePlies)),
     // The null move reduces by four plies and one more per this many
     // plies of depth; 0 keeps it at four.
-    spin("Null Move Reduction Divisor", 6, 0, 0, 20, field(&SP::NullReductionDivisor)),
+    spin("Null Move Reduction Divisor", 3, 0, 0, 20, field(&SP::NullReductionDivisor)),
     // With an increment and no moves to go, each move plans the increment
     // and the clock over this many moves.
     spin("Increment Time Plan Moves", 30, 30, 10, 100, field(&SP::IncrementTimeMoves)),
