@@ -21,3 +21,7 @@ void evaluate_piece_terms(const Position &pos, EvalState &state, Color us);
 // blended score, so that a position and its colour mirror compare
 // exactly.
 Value evaluate_unrounded(const Position &pos, EvalState &state, int thread_slot);
+
+// Rebuilds PstMg/PstEg from the current tables and the noise the last
+// init_piece_square_tables drew (set_eval_tables).
+void rebuild_piece_square_tables();

@@ -4,67 +4,12 @@
 #include "core/queries.h"
 #include "eval/endgame.h"
 #include "eval/eval_params.h"
+#include "eval/eval_tables.h"
 #include "eval/eval_terms.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
 
 namespace {
-
-// Mobility by the number of attacked squares not held by own pieces.
-// A knight reaches at most 8 squares, a bishop 13, a rook 14 and a queen
-// 27, so these sizes bound every count.
-constexpr int KnightMobility[9] = {-30, -20, -10, 0, 10, 20, 25, 30, 30};
-constexpr int BishopMobility[16] = {-30, -15, 0,  15, 30, 45, 58, 66,
-                                    72,  76,  78, 80, 81, 82, 83, 83};
-constexpr int RookMobilityMg[16] = {-18, -12, -6, 0, 6, 12, 16, 21, 24, 27, 28, 29, 30, 31, 32, 33};
-constexpr int RookMobilityEg[16] = {-30, -18, -6, 6,  18, 30, 42, 54,
-                                    66,  74,  78, 80, 81, 82, 83, 83};
-constexpr int QueenMobilityMg[32] = {-10, -8, -6, -4, -2, 0,  2,  4,  6,  8,  10,
-                                     12,  13, 14, 15, 16, 16, 16, 16, 16, 16, 16,
-                                     16,  16, 16, 16, 16, 16, 16, 16, 16, 16};
-constexpr int QueenMobilityEg[32] = {-20, -15, -10, -5, 0,  5,  10, 15, 19, 23, 27,
-                                     29,  30,  30,  30, 30, 30, 30, 30, 30, 30, 30,
-                                     30,  30,  30,  30, 30, 30, 30, 30, 30, 30};
-
-// Outposts by relative square: a minor piece that no enemy pawn can ever
-// chase away, best on the fifth rank in the centre.
-// clang-format off
-constexpr int KnightOutpostBonus[64] = {
-    0, 0,  0,  0,  0,  0,  0,  0,
-    0, 0,  0,  0,  0,  0,  0,  0,
-    0, 0,  5,  10, 10, 5,  0,  0,
-    0, 5,  20, 30, 30, 20, 5,  0,
-    0, 10, 30, 40, 40, 30, 10, 0,
-    0, 5,  20, 20, 20, 20, 5,  0,
-    0, 0,  0,  0,  0,  0,  0,  0,
-    0, 0,  0,  0,  0,  0,  0,  0,
-};
-// clang-format on
-// clang-format off
-constexpr int BishopOutpostBonus[64] = {
-    0, 0,  0,  0,  0,  0,  0,  0,
-    0, 0,  0,  0,  0,  0,  0,  0,
-    0, 0,  5,  5,  5,  5,  0,  0,
-    0, 5,  10, 10, 10, 10, 5,  0,
-    0, 10, 20, 20, 20, 20, 10, 0,
-    0, 5,  8,  8,  8,  8,  5,  0,
-    0, 0,  0,  0,  0,  0,  0,  0,
-    0, 0,  0,  0,  0,  0,  0,  0,
-};
-// clang-format on
-
-constexpr int KingAttackWeight[8] = {0, 0, 2, 2, 3, 5, 0, 0};
-
-constexpr int RookOpenFileBonus = 40;
-constexpr int RookHalfOpenFileBonus = 20;
-constexpr int RookOn7thBonusMg = 50, RookOn7thBonusEg = 100;
-constexpr int QueenOn7thBonusMg = 25, QueenOn7thBonusEg = 50;
-constexpr int TrappedRookPenalty = 180;
-constexpr int TrappedBishopA7H7Penalty = 300;
-// Per own pawn on the bishop's colour (mg, eg).
-constexpr int BishopPawnPenalty[2] = {8, 12};
-// Per square between the king and its nearest own pawn, endgame only.
-constexpr int KingPawnDistancePenalty = 16;
 
 // c2-f4 for White, c5-f7 for Black: the squares the space term counts.
 constexpr Bitboard SpaceMask[2] = {0x000000003C3C3C00ULL, 0x003C3C3C00000000ULL};
@@ -83,11 +28,12 @@ inline Bitboard same_shade_squares(Square s) { return ShadeSquares[(file_of(s) +
 // the mobility count.
 template <Color Us, PieceType Pt>
 inline int add_piece_attacks(const Position &pos, EvalState &st, Bitboard b) {
+    const EvalTables &et = current_eval_tables();
     constexpr Color Them = opposite(Us);
     st.attacked_by[Us][Pt] |= b;
     if (b & st.king_zone[Us]) {
         st.king_attackers_count[Us]++;
-        st.king_attackers_weight[Us] += KingAttackWeight[Pt];
+        st.king_attackers_weight[Us] += et.KingAttackWeight[Pt];
         st.king_near_attacks[Us] += bit_count_max15(b & st.attacked_by[Them][King]);
     }
     int mob = Pt == Queen ? bit_count(b & ~pos.pieces_by_color[Us])
@@ -101,18 +47,18 @@ inline int add_piece_attacks(const Position &pos, EvalState &st, Bitboard b) {
     int mg, eg;
     switch (Pt) {
         case Knight:
-            mg = eg = KnightMobility[scored];
+            mg = eg = et.KnightMobility[scored];
             break;
         case Bishop:
-            mg = eg = BishopMobility[scored];
+            mg = eg = et.BishopMobility[scored];
             break;
         case Rook:
-            mg = RookMobilityMg[scored];
-            eg = RookMobilityEg[scored];
+            mg = et.RookMobilityMg[scored];
+            eg = et.RookMobilityEg[scored];
             break;
         default:
-            mg = QueenMobilityMg[scored];
-            eg = QueenMobilityEg[scored];
+            mg = et.QueenMobilityMg[scored];
+            eg = et.QueenMobilityEg[scored];
             break;
     }
     st.mg_mobility += Sign[Us] * mg;
@@ -122,10 +68,11 @@ inline int add_piece_attacks(const Position &pos, EvalState &st, Bitboard b) {
 
 template <Color Us, PieceType Pt>
 inline void evaluate_outpost(const Position &pos, EvalState &st, Square s) {
+    const EvalTables &et = current_eval_tables();
     constexpr Color Them = opposite(Us);
     if (AttackSpan[Us][s] & pieces(pos, Them, Pawn)) return;
-    int v =
-        Pt == Knight ? KnightOutpostBonus[relative(Us, s)] : BishopOutpostBonus[relative(Us, s)];
+    int v = Pt == Knight ? et.KnightOutpostBonus[relative(Us, s)]
+                         : et.BishopOutpostBonus[relative(Us, s)];
     if (v == 0) return;
     int bonus = v;
     if (StepAttacks[make_piece(Them, Pawn)][s] & pieces(pos, Us, Pawn)) {
@@ -141,19 +88,20 @@ inline void evaluate_outpost(const Position &pos, EvalState &st, Square s) {
 
 template <Color Us>
 inline void evaluate_rook(const Position &pos, EvalState &st, Square s) {
+    const EvalTables &et = current_eval_tables();
     constexpr Color Them = opposite(Us);
     const PawnEntry &pe = *st.pawns;
     File f = file_of(s);
     if (pe.half_open_files[Us] & (1 << f)) {
         int bonus =
-            (pe.half_open_files[Them] & (1 << f)) ? RookOpenFileBonus : RookHalfOpenFileBonus;
+            (pe.half_open_files[Them] & (1 << f)) ? et.RookOpenFileBonus : et.RookHalfOpenFileBonus;
         st.mg_score += Sign[Us] * bonus;
         st.eg_score += Sign[Us] * bonus;
     }
     if (rank_of(relative(Us, s)) == Rank7 &&
         rank_of(relative(Us, pos.king_square[Them])) == Rank8) {
-        st.mg_score += Sign[Us] * RookOn7thBonusMg;
-        st.eg_score += Sign[Us] * RookOn7thBonusEg;
+        st.mg_score += Sign[Us] * et.RookOn7thBonusMg;
+        st.eg_score += Sign[Us] * et.RookOn7thBonusEg;
     }
 
     Bitboard b = rook_attacks(s, occupied(pos) & ~(pieces(pos, Us, Rook) | pieces(pos, Us, Queen)));
@@ -169,7 +117,7 @@ inline void evaluate_rook(const Position &pos, EvalState &st, Square s) {
     bool trapped = (kf >= FileE && f > kf && !(half_open >> (kf + 1))) ||
                    (kf <= FileD && f < kf && !(half_open & ((1u << kf) - 1)));
     if (trapped) {
-        int penalty = TrappedRookPenalty - 16 * mob;
+        int penalty = et.TrappedRookPenalty - et.TrappedRookMobilityRelief * mob;
         if (can_castle_kingside(pos, Us) || can_castle_queenside(pos, Us)) penalty /= 2;
         st.mg_score -= Sign[Us] * penalty;
     }
@@ -178,6 +126,7 @@ inline void evaluate_rook(const Position &pos, EvalState &st, Square s) {
 // A bishop that took the a7/h7 pawn and is shut in by b6/g6.
 template <Color Us>
 inline void evaluate_trapped_bishops(const Position &pos, EvalState &st) {
+    const EvalTables &et = current_eval_tables();
     constexpr Color Them = opposite(Us);
     constexpr Bitboard Corners7 = (1ULL << relative(Us, A7)) | (1ULL << relative(Us, H7));
     for (Bitboard b = pieces(pos, Us, Bishop) & Corners7; b;) {
@@ -187,8 +136,8 @@ inline void evaluate_trapped_bishops(const Position &pos, EvalState &st) {
         Square u = relative(Us, a_side ? B8 : G8);
         if (pos.board[t] == make_piece(Them, Pawn) && exchange_value(pos, s, t) < 0 &&
             exchange_value(pos, s, u) < 0) {
-            st.mg_score -= Sign[Us] * TrappedBishopA7H7Penalty;
-            st.eg_score -= Sign[Us] * TrappedBishopA7H7Penalty;
+            st.mg_score -= Sign[Us] * et.TrappedBishopA7H7Penalty;
+            st.eg_score -= Sign[Us] * et.TrappedBishopA7H7Penalty;
         }
     }
     if (!Chess960Mode) return;
@@ -201,11 +150,11 @@ inline void evaluate_trapped_bishops(const Position &pos, EvalState &st) {
         if (pos.board[relative(Us, a_side ? B2 : G2)] != our_pawn) continue;
         int penalty;
         if (!is_empty(pos, relative(Us, a_side ? B3 : G3)))
-            penalty = 200;
+            penalty = et.CornerBishopPenalty[0];
         else if (pos.board[relative(Us, a_side ? C3 : F3)] == our_pawn)
-            penalty = 100;
+            penalty = et.CornerBishopPenalty[1];
         else
-            penalty = 50;
+            penalty = et.CornerBishopPenalty[2];
         st.mg_score -= Sign[Us] * penalty;
         st.eg_score -= Sign[Us] * penalty;
     }
@@ -213,6 +162,7 @@ inline void evaluate_trapped_bishops(const Position &pos, EvalState &st) {
 
 template <Color Us>
 void evaluate_pieces(const Position &pos, EvalState &st) {
+    const EvalTables &et = current_eval_tables();
     constexpr Color Them = opposite(Us);
     const Bitboard occ = occupied(pos);
     const Bitboard our_queens = pieces(pos, Us, Queen);
@@ -232,8 +182,10 @@ void evaluate_pieces(const Position &pos, EvalState &st) {
             // Own pawns on the bishop's colour hem it in and leave the
             // other colour weak.
             int n = bit_count_max15(pieces(pos, Us, Pawn) & same_shade_squares(s));
-            st.mg_score -= Sign[Us] * n * BishopPawnPenalty[0] * EvalParams.BishopPawnsWeight / 256;
-            st.eg_score -= Sign[Us] * n * BishopPawnPenalty[1] * EvalParams.BishopPawnsWeight / 256;
+            st.mg_score -=
+                Sign[Us] * n * et.BishopPawnPenalty[0] * EvalParams.BishopPawnsWeight / 256;
+            st.eg_score -=
+                Sign[Us] * n * et.BishopPawnPenalty[1] * EvalParams.BishopPawnsWeight / 256;
         }
     }
     for (int i = 0; i < pos.piece_count[Us][Rook]; i++)
@@ -243,8 +195,8 @@ void evaluate_pieces(const Position &pos, EvalState &st) {
         add_piece_attacks<Us, Queen>(pos, st, queen_attacks(s, occ));
         if (rank_of(relative(Us, s)) == Rank7 &&
             rank_of(relative(Us, pos.king_square[Them])) == Rank8) {
-            st.mg_score += Sign[Us] * QueenOn7thBonusMg;
-            st.eg_score += Sign[Us] * QueenOn7thBonusEg;
+            st.mg_score += Sign[Us] * et.QueenOn7thBonusMg;
+            st.eg_score += Sign[Us] * et.QueenOn7thBonusEg;
         }
     }
     evaluate_trapped_bishops<Us>(pos, st);
@@ -254,15 +206,9 @@ void evaluate_pieces(const Position &pos, EvalState &st) {
                             st.attacked_by[Us][Queen] | st.attacked_by[Us][King];
 }
 
-// Threats, in Value (mg, eg): a piece attacked by a pawn, a rook or queen
-// by a minor, a queen by a rook, and any piece attacked and not defended.
-constexpr int PawnThreat[2][3] = {{128, 179, 205}, {154, 230, 282}};  // minor, rook, queen
-constexpr int MinorThreat[2][2] = {{90, 90}, {128, 128}};             // rook, queen
-constexpr int RookThreat[2] = {64, 90};                               // queen
-constexpr int HangingThreat[2] = {38, 64};
-
 template <Color Us>
 void evaluate_threats(const Position &pos, EvalState &st) {
+    const EvalTables &et = current_eval_tables();
     constexpr Color Them = opposite(Us);
     const Bitboard minors = pieces(pos, Them, Knight) | pieces(pos, Them, Bishop);
     const Bitboard rooks = pieces(pos, Them, Rook), queens = pieces(pos, Them, Queen);
@@ -279,21 +225,17 @@ void evaluate_threats(const Position &pos, EvalState &st) {
                         ~st.attacked_by[Them][0]),
     };
     for (int k = 0; k < 2; k++) {
-        int v = counts[0] * PawnThreat[k][0] + counts[1] * PawnThreat[k][1] +
-                counts[2] * PawnThreat[k][2] + counts[3] * MinorThreat[k][0] +
-                counts[4] * MinorThreat[k][1] + counts[5] * RookThreat[k] +
-                counts[6] * HangingThreat[k];
+        int v = counts[0] * et.PawnThreat[k][0] + counts[1] * et.PawnThreat[k][1] +
+                counts[2] * et.PawnThreat[k][2] + counts[3] * et.MinorThreat[k][0] +
+                counts[4] * et.MinorThreat[k][1] + counts[5] * et.RookThreat[k] +
+                counts[6] * et.HangingThreat[k];
         (k == 0 ? st.mg_score : st.eg_score) += Sign[Us] * v * EvalParams.ThreatWeight / 256;
     }
 }
 
-// Pawn threats, in Value (mg, eg): a pawn that can step safely to attack
-// a piece no pawn attacks yet, and a pawn attacked and not defended.
-constexpr int PawnPushThreat[2] = {115, 102};
-constexpr int LoosePawnThreat[2] = {26, 64};
-
 template <Color Us>
 void evaluate_pawn_threats(const Position &pos, EvalState &st) {
+    const EvalTables &et = current_eval_tables();
     constexpr Color Them = opposite(Us);
     const Bitboard occ = occupied(pos);
     const Bitboard their_pieces = pos.pieces_by_color[Them] & ~pieces(pos, Them, Pawn);
@@ -306,9 +248,11 @@ void evaluate_pawn_threats(const Position &pos, EvalState &st) {
         bit_count_max15(pawn_attacks<Us>(pushes) & their_pieces & ~st.attacked_by[Us][Pawn]);
     const int loose =
         bit_count_max15(pieces(pos, Them, Pawn) & st.attacked_by[Us][0] & ~st.attacked_by[Them][0]);
-    st.mg_score += Sign[Us] * (push_threats * PawnPushThreat[0] + loose * LoosePawnThreat[0]) *
+    st.mg_score += Sign[Us] *
+                   (push_threats * et.PawnPushThreat[0] + loose * et.LoosePawnThreat[0]) *
                    EvalParams.PawnThreatWeight / 256;
-    st.eg_score += Sign[Us] * (push_threats * PawnPushThreat[1] + loose * LoosePawnThreat[1]) *
+    st.eg_score += Sign[Us] *
+                   (push_threats * et.PawnPushThreat[1] + loose * et.LoosePawnThreat[1]) *
                    EvalParams.PawnThreatWeight / 256;
 }
 
@@ -345,6 +289,7 @@ int king_pawn_distance(const Position &pos, Color us) {
 // sparse, symmetric structure lowers it, never past a draw. Added to the
 // side that is ahead, in Value.
 int initiative(const Position &pos, const EvalState &st) {
+    const EvalTables &et = current_eval_tables();
     Bitboard pawns = pos.pieces_by_type[Pawn];
     int asymmetry =
         bit_count(uint64_t(st.pawns->half_open_files[White] ^ st.pawns->half_open_files[Black]));
@@ -353,7 +298,9 @@ int initiative(const Position &pos, const EvalState &st) {
     int outflanking = (wf < 0 ? -wf : wf) - (wr < 0 ? -wr : wr);
     constexpr Bitboard QueenWing = 0x0F0F0F0F0F0F0F0FULL;
     bool both_wings = (pawns & QueenWing) && (pawns & ~QueenWing);
-    int complexity = 8 * (asymmetry + outflanking - 17) + 12 * bit_count(pawns) + 16 * both_wings;
+    int complexity = et.InitiativeAsymmetry * asymmetry + et.InitiativeOutflanking * outflanking -
+                     et.InitiativeBase + et.InitiativePawns * bit_count(pawns) +
+                     et.InitiativeBothWings * both_wings;
     int eg = st.eg_score;
     int size = eg < 0 ? -eg : eg;
     int v = complexity > -size ? complexity : -size;
@@ -378,6 +325,7 @@ void scale_opposite_bishops(const Position &pos, const EvalState &st, int f[2]) 
 
 template <bool Round>
 Value evaluate_position(const Position &pos, EvalState &st, int thread_slot) {
+    const EvalTables &et = current_eval_tables();
     st = EvalState{};
     st.mg_score = pos.psq_mg;
     st.eg_score = pos.psq_eg;
@@ -455,7 +403,7 @@ Value evaluate_position(const Position &pos, EvalState &st, int thread_slot) {
 
     if (EvalParams.KingPawnDistanceWeight != 0)
         st.eg_score -= (king_pawn_distance(pos, White) - king_pawn_distance(pos, Black)) *
-                       KingPawnDistancePenalty * EvalParams.KingPawnDistanceWeight / 256;
+                       et.KingPawnDistancePenalty * EvalParams.KingPawnDistanceWeight / 256;
     if (EvalParams.InitiativeWeight != 0)
         st.eg_score += initiative(pos, st) * EvalParams.InitiativeWeight / 256;
 

@@ -1,25 +1,11 @@
 #include "core/bitboard.h"
 #include "core/queries.h"
 #include "eval/eval_params.h"
+#include "eval/eval_tables.h"
 #include "eval/eval_terms.h"
 #include "eval/material.h"
 
 namespace {
-
-// Attack units a king starts with, by relative square: the further from
-// its castled corner, the more exposed.
-// clang-format off
-constexpr int KingDangerInit[64] = {
-    2,  0,  2,  5,  5,  2,  0,  2,
-    2,  2,  4,  8,  8,  4,  2,  2,
-    7,  10, 12, 12, 12, 12, 10, 7,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-};
-// clang-format on
 
 // Pawns on one rank of a set, through the byte table.
 inline int pawns_on_rank(Bitboard pawns, Rank r) { return BitCount8[(pawns >> (8 * r)) & 0xFF]; }
@@ -31,8 +17,10 @@ int shelter(const Position &pos, Square k, Color us) {
     if (rank_of(k ^ (us * 56)) > Rank4) return 0;
     Bitboard shield = pieces(pos, us, Pawn) & FileAndAdjacentMask[file_of(k)];
     int forward = us == White ? 1 : -1;
-    return 64 * pawns_on_rank(shield, r + forward) + 32 * pawns_on_rank(shield, r + 2 * forward) +
-           16 * pawns_on_rank(shield, r + 3 * forward);
+    const int *bonus = current_eval_tables().ShelterBonus;
+    return bonus[0] * pawns_on_rank(shield, r + forward) +
+           bonus[1] * pawns_on_rank(shield, r + 2 * forward) +
+           bonus[2] * pawns_on_rank(shield, r + 3 * forward);
 }
 
 // A queen contact check on t mates at once when no escape square is left
@@ -86,7 +74,7 @@ void evaluate_king_safety(const Position &pos, Square k, Color us, EvalState &st
     int attack = st.king_attackers_count[them] * st.king_attackers_weight[them] / 2;
     int units = (attack < 25 ? attack : 25) +
                 3 * (st.king_near_attacks[them] + bit_count_max15(undefended)) +
-                KingDangerInit[k ^ (us * 56)] - cover / 32;
+                current_eval_tables().KingDangerInit[k ^ (us * 56)] - cover / 32;
 
     // Safe queen contact checks: next to the king, supported by another
     // attacker and defended by the king alone.
@@ -132,8 +120,6 @@ void evaluate_king_safety(const Position &pos, Square k, Color us, EvalState &st
 // Squares next to the king they attack and only our king or queen guards,
 // and the checks they can give from squares we do not guard, in Value:
 // a plain sum, counted whether or not the full attack above is on.
-constexpr int WeakKingSquare = 20;
-constexpr int SafeCheck[4] = {60, 40, 60, 40};  // knight, bishop, rook, queen
 
 void evaluate_king_pressure(const Position &pos, Square k, Color us, EvalState &st) {
     Color them = opposite(us);
@@ -144,11 +130,12 @@ void evaluate_king_pressure(const Position &pos, Square k, Color us, EvalState &
     Bitboard safe = ~pos.pieces_by_color[them] & ~ours[0];
     Bitboard occ = occupied(pos);
     Bitboard straight = rook_attacks(k, occ), diagonal = bishop_attacks(k, occ);
-    int v = WeakKingSquare * bit_count_max15(weak) +
-            SafeCheck[0] * bit_count_max15(StepAttacks[WhiteKnight][k] & theirs[Knight] & safe) +
-            SafeCheck[1] * bit_count_max15(diagonal & theirs[Bishop] & safe) +
-            SafeCheck[2] * bit_count_max15(straight & theirs[Rook] & safe) +
-            SafeCheck[3] * bit_count_max15((straight | diagonal) & theirs[Queen] & safe);
+    const EvalTables &et = current_eval_tables();
+    int v = et.WeakKingSquare * bit_count_max15(weak) +
+            et.SafeCheck[0] * bit_count_max15(StepAttacks[WhiteKnight][k] & theirs[Knight] & safe) +
+            et.SafeCheck[1] * bit_count_max15(diagonal & theirs[Bishop] & safe) +
+            et.SafeCheck[2] * bit_count_max15(straight & theirs[Rook] & safe) +
+            et.SafeCheck[3] * bit_count_max15((straight | diagonal) & theirs[Queen] & safe);
     if (!pos.piece_count[them][Queen]) v /= 2;
     st.mg_score -= Sign[us] * v * EvalParams.KingPressureWeight / 256;
 }

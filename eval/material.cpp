@@ -5,6 +5,7 @@
 
 #include "eval/cache_table.h"
 #include "eval/endgame.h"
+#include "eval/eval_tables.h"
 #include "eval/pawns.h"
 #include "platform/console.h"
 
@@ -198,6 +199,7 @@ MaterialEntry *MaterialTable::get_entry(const Position &pos) {
         e.space_weight = uint8_t(minors * minors);
     }
 
+    const EvalTables &et = current_eval_tables();
     int value = 0;
     for (Color c : {White, Black}) {
         Color them = opposite(c);
@@ -211,10 +213,11 @@ MaterialEntry *MaterialTable::get_entry(const Position &pos) {
                                             : count[c][Bishop] == 1 ? 12
                                                                     : 32);
         }
-        if (count[c][Bishop] >= 2) value += 100 * s;
+        if (count[c][Bishop] >= 2) value += et.BishopPairBonus * s;
         // Knights gain with pawns on the board, rooks and queens overlap.
-        value += 16 * s * count[c][Knight] * (count[c][Pawn] - 5);
-        if (count[c][Rook] >= 1) value -= 16 * s * (2 * count[c][Rook] + count[c][Queen] - 2);
+        value += et.KnightPawnBonus * s * count[c][Knight] * (count[c][Pawn] - 5);
+        if (count[c][Rook] >= 1)
+            value -= et.RookRedundancyPenalty * s * (2 * count[c][Rook] + count[c][Queen] - 2);
     }
     e.mg_value = e.eg_value = int16_t(value);
     return &e;
@@ -247,6 +250,14 @@ void free_eval_tables() {
     for (int slot = 0; slot < ThreadSlots; slot++) {
         release_pawn_table(slot);
         release_material_table(slot);
+    }
+}
+
+void clear_pawn_and_material_tables() {
+    for (int slot = 0; slot < ThreadSlots; slot++) {
+        clear_pawn_table(slot);
+        if (MaterialTables[slot])
+            clear_cache_table(MaterialTables[slot]->entries, int(MaterialTables[slot]->mask) + 1);
     }
 }
 

@@ -36,6 +36,9 @@ constexpr int ThreadSlots = 8;
 // table is smaller, and an "info string" says so; it never fails.
 void init_eval_tables(int thread_count);
 void free_eval_tables();
+// Empties the pawn and material tables of every slot: their entries
+// were scored with other tables (set_eval_tables).
+void clear_pawn_and_material_tables();
 // The 26 signature keys of the specially handled endgames.
 void init_endgame_keys();
 

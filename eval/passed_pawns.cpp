@@ -1,11 +1,10 @@
 #include "core/bitboard.h"
 #include "eval/eval_params.h"
+#include "eval/eval_tables.h"
 #include "eval/eval_terms.h"
 #include "eval/pawns.h"
 
 namespace {
-
-constexpr int RunawayPawnBonus = 1280;
 
 struct RunawayRace {
     bool has_runaway[2] = {false, false};
@@ -14,6 +13,7 @@ struct RunawayRace {
 
 template <Color Us>
 void evaluate_passers_of(const Position &pos, EvalState &st, RunawayRace &race) {
+    const EvalTables &et = current_eval_tables();
     constexpr Color Them = opposite(Us);
     constexpr int Push = Us == White ? 8 : -8;
     const Bitboard occ = occupied(pos);
@@ -27,15 +27,15 @@ void evaluate_passers_of(const Position &pos, EvalState &st, RunawayRace &race) 
         int rr = rank_of(s ^ (Us * 56));
         int q = rr - 1;
         int tr = q * (q - 1) > 0 ? q * (q - 1) : 0;
-        int mb = 20 * tr;
-        int eb = 10 + 10 * q * q;
+        int mb = et.PassedPawnMg * tr;
+        int eb = et.PassedPawnEgBase + et.PassedPawnEgRank * q * q;
 
         // Kings: ours should escort the pawn, theirs be far from its path.
         // (distance accepts squares one rank off the board.)
         Square block = s + Push;
-        eb -= 3 * tr * distance(our_king, block);
-        eb -= tr * distance(our_king, block + Push);
-        eb += 6 * tr * distance(their_king, block);
+        eb -= et.PassedOwnKingDistance[0] * tr * distance(our_king, block);
+        eb -= et.PassedOwnKingDistance[1] * tr * distance(our_king, block + Push);
+        eb += et.PassedTheirKingDistance * tr * distance(their_king, block);
 
         Bitboard path = FileMask[f] & AheadMask[Us][rank_of(s)];
         if (block >= 0 && block < 64 && is_empty(pos, block)) {
@@ -49,20 +49,20 @@ void evaluate_passers_of(const Position &pos, EvalState &st, RunawayRace &race) 
             Bitboard blockers = path & pos.pieces_by_color[Them];
             if (!blockers) {
                 if (!attacked)
-                    eb += tr * (defended == path ? 17 : 15);
+                    eb += tr * et.PassedFreePathBonus[defended == path ? 0 : 1];
                 else
-                    eb += tr * (!(attacked & ~defended) ? 13 : 8);
+                    eb += tr * et.PassedAttackedPathBonus[!(attacked & ~defended) ? 0 : 1];
             } else if (!((attacked | blockers) & ~defended)) {
-                eb += 6 * tr;
+                eb += et.PassedBlockedPathBonus * tr;
             }
-            if (!(path & pos.pieces_by_color[Us])) eb += tr;
+            if (!(path & pos.pieces_by_color[Us])) eb += et.PassedNoOwnPieceAheadBonus * tr;
         }
 
         Bitboard helpers = our_pawns & AdjacentFilesMask[f];
         if (helpers & RankMask[rank_of(s)])
-            eb += 20 * q;
+            eb += et.PassedConnectedBonus * q;
         else if (helpers & StepAttacks[make_piece(Them, Pawn)][s])
-            eb += 12 * q;
+            eb += et.PassedSupportedBonus * q;
 
         // Against a bare king: can the king still catch the pawn?
         if (pos.non_pawn_material[Them] == 0) {
@@ -95,6 +95,7 @@ void evaluate_passers_of(const Position &pos, EvalState &st, RunawayRace &race) 
 }  // namespace
 
 void evaluate_passers(const Position &pos, EvalState &st) {
+    const EvalTables &et = current_eval_tables();
     RunawayRace race;
     evaluate_passers_of<White>(pos, st, race);
     evaluate_passers_of<Black>(pos, st, race);
@@ -102,17 +103,17 @@ void evaluate_passers(const Position &pos, EvalState &st) {
     const bool *has = race.has_runaway;
     const int *moves = race.runaway_moves;
     if (has[White] && !has[Black]) {
-        st.eg_score += RunawayPawnBonus - 64 * moves[White];
+        st.eg_score += et.RunawayPawnBonus - et.RunawayPawnMovePenalty * moves[White];
     } else if (has[Black] && !has[White]) {
-        st.eg_score -= RunawayPawnBonus - 64 * moves[Black];
+        st.eg_score -= et.RunawayPawnBonus - et.RunawayPawnMovePenalty * moves[Black];
     } else if (has[White] && has[Black]) {
         // Both queen: count in plies, the side to move one ahead; only a
         // clear lead of three plies decides the race.
         int m[2] = {2 * moves[White], 2 * moves[Black]};
         m[pos.side_to_move]--;
         if (m[White] <= m[Black] - 3)
-            st.eg_score += RunawayPawnBonus - 64 * (m[White] / 2);
+            st.eg_score += et.RunawayPawnBonus - et.RunawayPawnMovePenalty * (m[White] / 2);
         else if (m[Black] <= m[White] - 3)
-            st.eg_score -= RunawayPawnBonus - 64 * (m[Black] / 2);
+            st.eg_score -= et.RunawayPawnBonus - et.RunawayPawnMovePenalty * (m[Black] / 2);
     }
 }

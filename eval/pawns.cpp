@@ -5,6 +5,7 @@
 
 #include "core/bitboard.h"
 #include "eval/cache_table.h"
+#include "eval/eval_tables.h"
 #include "platform/console.h"
 
 namespace {
@@ -16,58 +17,13 @@ PawnTable TableOfSlot[8];
 constexpr int ReserveEntries = 256;
 PawnEntry ReserveTables[8][ReserveEntries];
 
-// By file a-h.
-constexpr int DoubledPenaltyMg[8] = {20, 30, 34, 34, 34, 34, 30, 20};
-constexpr int DoubledPenaltyEg[8] = {35, 40, 40, 40, 40, 40, 40, 35};
-constexpr int IsolatedPenaltyMg[8] = {20, 30, 34, 34, 34, 34, 30, 20};
-constexpr int IsolatedPenaltyEg[8] = {35, 40, 40, 40, 40, 40, 40, 35};
-constexpr int BackwardPenaltyMg[8] = {16, 24, 27, 27, 27, 27, 24, 16};
-constexpr int BackwardPenaltyEg[8] = {28, 32, 32, 32, 32, 32, 32, 28};
-constexpr int ChainBonusMg[8] = {14, 16, 17, 18, 18, 17, 16, 14};
-constexpr int ChainBonusEg[8] = {16, 16, 16, 16, 16, 16, 16, 16};
-
-// By relative rank.
-constexpr int CandidateBonusMg[8] = {0, 12, 12, 20, 40, 90, 0, 0};
-constexpr int CandidateBonusEg[8] = {0, 24, 24, 40, 80, 180, 0, 0};
-
-// A file without an own pawn opens lines for the rooks: the a-c files
-// count towards the king-side storm, f-h towards the queen-side one.
-constexpr int KingsideOpenFileStorm[8] = {45, 45, 30, 0, 0, 0, 0, 0};
-constexpr int QueensideOpenFileStorm[8] = {0, 0, 0, 0, 0, 30, 45, 30};
-
-// By relative square, rank 1 first.
-// clang-format off
-constexpr int QueensideStormTable[64] = {
-    0,   0,   0,   0,   0,  0, 0, 0,
-    -22, -22, -22, -13, -4, 0, 0, 0,
-    -4,  -9,  -9,  -9,  -4, 0, 0, 0,
-    9,   18,  22,  18,  9,  0, 0, 0,
-    22,  31,  31,  22,  0,  0, 0, 0,
-    31,  40,  40,  31,  0,  0, 0, 0,
-    31,  40,  40,  31,  0,  0, 0, 0,
-    0,   0,   0,   0,   0,  0, 0, 0,
-};
-// clang-format on
-// clang-format off
-constexpr int KingsideStormTable[64] = {
-    0, 0, 0, 0,  0,   0,   0,   0,
-    0, 0, 0, -4, -13, -22, -27, -27,
-    0, 0, 0, -4, -9,  -13, -18, -18,
-    0, 0, 0, 0,  9,   9,   9,   9,
-    0, 0, 0, 0,  9,   18,  27,  27,
-    0, 0, 0, 0,  9,   27,  40,  36,
-    0, 0, 0, 0,  0,   31,  40,  31,
-    0, 0, 0, 0,  0,   0,   0,   0,
-};
-// clang-format on
-
 inline Bitboard shift_forward(Bitboard b, Color c) { return c == White ? b << 8 : b >> 8; }
 inline Bitboard shift_backward(Bitboard b, Color c) { return c == White ? b >> 8 : b << 8; }
 
 // A storm pawn that already meets enemy pawns in front of it is worth
 // more the closer it is to the king's corner.
-int kingside_storm(Square s, Square rs, Bitboard attack_span_enemies) {
-    int b = KingsideStormTable[rs];
+int kingside_storm(const EvalTables &et, Square s, Square rs, Bitboard attack_span_enemies) {
+    int b = et.KingsideStormTable[rs];
     if (b > 0 && attack_span_enemies) {
         switch (file_of(s)) {
             case FileF:
@@ -86,8 +42,8 @@ int kingside_storm(Square s, Square rs, Bitboard attack_span_enemies) {
     return b;
 }
 
-int queenside_storm(Square s, Square rs, Bitboard passed_span_enemies) {
-    int b = QueensideStormTable[rs];
+int queenside_storm(const EvalTables &et, Square s, Square rs, Bitboard passed_span_enemies) {
+    int b = et.QueensideStormTable[rs];
     if (b > 0 && passed_span_enemies) {
         switch (file_of(s)) {
             case FileA:
@@ -109,6 +65,7 @@ int queenside_storm(Square s, Square rs, Bitboard passed_span_enemies) {
 void add_storm(int8_t &field, int amount) { field = int8_t(field + amount); }
 
 void evaluate_pawns(const Position &pos, Color us, PawnEntry &e, int &mg, int &eg) {
+    const EvalTables &et = current_eval_tables();
     Color them = opposite(us);
     Bitboard our_pawns = pieces(pos, us, Pawn);
     Bitboard their_pawns = pieces(pos, them, Pawn);
@@ -117,8 +74,8 @@ void evaluate_pawns(const Position &pos, Color us, PawnEntry &e, int &mg, int &e
 
     for (File f = FileA; f <= FileH; f++) {
         if (!(our_pawns & FileMask[f])) {
-            add_storm(e.kingside_storm[us], KingsideOpenFileStorm[f]);
-            add_storm(e.queenside_storm[us], QueensideOpenFileStorm[f]);
+            add_storm(e.kingside_storm[us], et.KingsideOpenFileStorm[f]);
+            add_storm(e.queenside_storm[us], et.QueensideOpenFileStorm[f]);
         }
     }
 
@@ -137,8 +94,9 @@ void evaluate_pawns(const Position &pos, Color us, PawnEntry &e, int &mg, int &e
         bool isolated = !neighbours;
         bool doubled = our_pawns & FileMask[f] & AheadMask[them][r];
 
-        add_storm(e.kingside_storm[us], kingside_storm(s, rs, their_pawns & AttackSpan[us][s]));
-        add_storm(e.queenside_storm[us], queenside_storm(s, rs, their_pawns & PassedSpan[us][s]));
+        add_storm(e.kingside_storm[us], kingside_storm(et, s, rs, their_pawns & AttackSpan[us][s]));
+        add_storm(e.queenside_storm[us],
+                  queenside_storm(et, s, rs, their_pawns & PassedSpan[us][s]));
 
         bool chain = neighbours & (RankMask[r] | shift_backward(RankMask[r], us));
 
@@ -166,32 +124,32 @@ void evaluate_pawns(const Position &pos, Color us, PawnEntry &e, int &mg, int &e
 
         int mv = 0, ev = 0;
         if (isolated) {
-            mv -= IsolatedPenaltyMg[f];
-            ev -= IsolatedPenaltyEg[f];
+            mv -= et.IsolatedPenaltyMg[f];
+            ev -= et.IsolatedPenaltyEg[f];
             if (!enemy_on_file) {
-                mv -= IsolatedPenaltyMg[f] / 2;
-                ev -= IsolatedPenaltyEg[f] / 2;
+                mv -= et.IsolatedPenaltyMg[f] / 2;
+                ev -= et.IsolatedPenaltyEg[f] / 2;
             }
         }
         if (doubled) {
-            mv -= DoubledPenaltyMg[f];
-            ev -= DoubledPenaltyEg[f];
+            mv -= et.DoubledPenaltyMg[f];
+            ev -= et.DoubledPenaltyEg[f];
         }
         if (backward) {
-            mv -= BackwardPenaltyMg[f];
-            ev -= BackwardPenaltyEg[f];
+            mv -= et.BackwardPenaltyMg[f];
+            ev -= et.BackwardPenaltyEg[f];
             if (!enemy_on_file) {
-                mv -= BackwardPenaltyMg[f] / 2;
-                ev -= BackwardPenaltyEg[f] / 2;
+                mv -= et.BackwardPenaltyMg[f] / 2;
+                ev -= et.BackwardPenaltyEg[f] / 2;
             }
         }
         if (chain) {
-            mv += ChainBonusMg[f];
-            ev += ChainBonusEg[f];
+            mv += et.ChainBonusMg[f];
+            ev += et.ChainBonusEg[f];
         }
         if (candidate) {
-            mv += CandidateBonusMg[rr];
-            ev += CandidateBonusEg[rr];
+            mv += et.CandidateBonusMg[rr];
+            ev += et.CandidateBonusEg[rr];
         }
         mg += mv;
         eg += ev;
@@ -241,4 +199,9 @@ void release_pawn_table(int slot) {
     if (!PawnTables[slot]) return;
     if (PawnTables[slot]->entries != ReserveTables[slot]) std::free(PawnTables[slot]->entries);
     PawnTables[slot] = nullptr;
+}
+
+void clear_pawn_table(int slot) {
+    if (PawnTables[slot])
+        clear_cache_table(PawnTables[slot]->entries, int(PawnTables[slot]->mask) + 1);
 }

@@ -38,3 +38,5 @@ PawnTable *pawn_table(int slot);
 // depends on nothing but the pawns.
 void allocate_pawn_table(int slot);
 void release_pawn_table(int slot);
+// Empties the slot's table, if it has one.
+void clear_pawn_table(int slot);
