@@ -118,3 +118,6 @@ struct EvalTerm {
     int *value;
 };
 std::vector<EvalTerm> eval_terms(EvalTables &t);
+
+// ClassicEvalTables with the tuned values (eval/tuned_tables.cpp).
+EvalTables tuned_eval_tables();

@@ -1,6 +1,7 @@
 #include "eval/eval_tables.h"
 
 #include <cstring>
+#include <fstream>
 #include <regex>
 #include <set>
 
@@ -8,6 +9,10 @@
 #include "eval_test_support.h"
 
 namespace {
+
+bool same_tables(const EvalTables &a, const EvalTables &b) {
+    return std::memcmp(&a, &b, sizeof(EvalTables)) == 0;
+}
 
 // The search's evaluation of a position set up under the tables in force.
 Value cached_eval_of(const std::string &fen) {
@@ -155,6 +160,43 @@ TEST(EvalTerms, EveryIntOnceUnderItsOwnName) {
         }
         EXPECT_TRUE(found) << c.name;
     }
+}
+
+// The tuned tables are the classic ones but for the assignment lines
+// between the markers, each naming a term: the form the tuning tool
+// writes and reads back.
+TEST(TunedTables, ClassicButForTheLinesBetweenTheMarkers) {
+    std::ifstream in(VORPELT_SOURCE_DIR "/eval/tuned_tables.cpp");
+    ASSERT_TRUE(in) << "eval/tuned_tables.cpp not found";
+    std::string line;
+    int begins = 0, ends = 0;
+    bool inside = false;
+    EvalTables want = ClassicEvalTables;
+    std::vector<EvalTerm> terms = eval_terms(want);
+    const std::regex assignment("\\s*t\\.([^ ]+) = (-?[0-9]+);\\s*");
+    while (std::getline(in, line)) {
+        if (line.find("// BEGIN TUNED VALUES") != std::string::npos) {
+            begins++;
+            inside = true;
+        } else if (line.find("// END TUNED VALUES") != std::string::npos) {
+            ends++;
+            inside = false;
+        } else if (inside) {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(line, m, assignment)) << line;
+            bool known = false;
+            for (EvalTerm &term : terms) {
+                if (term.name == m[1].str()) {
+                    *term.value = std::stoi(m[2].str());
+                    known = true;
+                }
+            }
+            EXPECT_TRUE(known) << line;
+        }
+    }
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(same_tables(tuned_eval_tables(), want));
 }
 
 }  // namespace
