@@ -1,5 +1,6 @@
 #include "eval/eval_params.h"
 
+#include "eval/eval_tables.h"
 #include "eval/evaluate.h"
 
 EvalParameters EvalParams;
@@ -70,5 +71,8 @@ void set_eval_weights(const EvalWeights &w, Color root_side_to_move) {
     e.KingDangerAttackers = w.king_danger_attackers;
 
     build_king_danger_table(w, e.KingDangerTable);
+    // Computed once; selecting the tables in force already costs a compare.
+    static const EvalTables Tuned = tuned_eval_tables();
+    set_eval_tables(w.tuned_evaluation ? Tuned : ClassicEvalTables);
     forget_cached_evaluations();
 }

@@ -73,10 +73,13 @@ struct EvalWeights {
     // Percent of the normal weight of three more terms.
     int bishop_pawns = 0, king_pawn_distance = 0, initiative = 0;
     int king_danger_attackers = 2;
+    // 1: the tuned scoring tables (tuned_eval_tables), 0: the classic ones.
+    int tuned_evaluation = 0;
 };
 
 // Option value v on internal scale w: w * floor(v * 256 / 100) / 256.
 int convert_weight(int option_value, int internal_scale);
-// Converts w into EvalParams (king-danger table included); us is the
-// root side to move.
+// Converts w into EvalParams (king-danger table included) and selects
+// the scoring tables (set_eval_tables); us is the root side to move.
+// Positions set up before keep the square sums of the tables they had.
 void set_eval_weights(const EvalWeights &w, Color root_side_to_move);

@@ -187,6 +187,9 @@ constexpr OptionRow Rows[] = {
     check("Safe Check Extension", false, false, field(&SP::SafeCheckExtension)),
     // Off, the quiescence search tries captures (and evasions) only.
     check("Quiescence Checks", true, true, field(&SP::QuiescenceChecks)),
+    // On, the evaluation scores with the tuned tables
+    // (eval/tuned_tables.cpp); off, with the classic ones.
+    check("Tuned Evaluation", false, false, field(&EW::tuned_evaluation)),
     // New rows go here, after the last one.
 };
 

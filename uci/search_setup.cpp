@@ -122,6 +122,10 @@ SearchResult run_search(Position &pos, const SearchLimits &limits, SearchHost &h
             host.print_line("info string " + refusal);
     }
     set_eval_weights(eval_weights_from_options(), pos.side_to_move);
+    // The root was set up before the tables were chosen: its square sums
+    // are those of the tables in force then.
+    pos.psq_mg = recompute_psq_mg(pos);
+    pos.psq_eg = recompute_psq_eg(pos);
     set_search_threads(get_option_clamped("Threads"));
 
     if (search_log_is_open()) {

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "eval/eval_tables.h"
 #include "eval/evaluate.h"
+#include "search/host.h"
 #include "support/fen.h"
 #include "support/saved_eval_weights.h"
 #include "support/test_init.h"
@@ -297,6 +300,46 @@ TEST_F(SearchSetup, CheckBonusesChangeTheKingDanger) {
     EvalState st;
     evaluate(pos, st, 0);
     EXPECT_EQ(st.futility_margin, 187);
+}
+
+// "Tuned Evaluation" is announced and picks the scoring tables at the
+// search start, whatever tables were in force before.
+TEST_F(SearchSetup, TunedEvaluationSelectsTheTables) {
+    EXPECT_NE(uci_options_text().find("option name Tuned Evaluation type check default false\n"),
+              std::string::npos);
+    const EvalTables tuned = tuned_eval_tables();
+    EvalTables other = ClassicEvalTables;
+    other.RookOpenFileBonus += 10;
+    const struct {
+        const char *value;
+        const EvalTables &tables;
+    } cases[] = {{"true", tuned}, {"false", ClassicEvalTables}, {"junk", ClassicEvalTables}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        ScopedOption set("Tuned Evaluation", c.value);
+        set_eval_tables(other);
+        set_eval_weights(eval_weights_from_options(), White);
+        EXPECT_EQ(std::memcmp(&current_eval_tables(), &c.tables, sizeof(EvalTables)), 0);
+    }
+    set_eval_tables(ClassicEvalTables);
+}
+
+// A root set up under other tables is scored with the square sums of the
+// tables the search start selects.
+TEST_F(SearchSetup, SearchStartRescoresTheRootSquares) {
+    ScopedOption book("OwnBook", "false");
+    ScopedOption threads("Threads", "1");
+    EvalTables other = ClassicEvalTables;
+    other.PawnMg[E4] += 100;
+    set_eval_tables(other);
+    Position pos = position_from("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+    SearchLimits limits;
+    limits.depth = 1;
+    SilentHost host;
+    run_search(pos, limits, host);
+    EXPECT_EQ(std::memcmp(&current_eval_tables(), &ClassicEvalTables, sizeof(EvalTables)), 0);
+    EXPECT_EQ(pos.psq_mg, recompute_psq_mg(pos));
+    EXPECT_EQ(pos.psq_eg, recompute_psq_eg(pos));
 }
 
 TEST_F(SearchSetup, KingSafetyCurveByName) {
