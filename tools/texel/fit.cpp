@@ -1,5 +1,6 @@
 #include "tools/texel/fit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -70,7 +71,10 @@ std::vector<double> minimise_spsa_adam(
     const std::vector<double> &start, const SampleError &error, const AdamOptions &o,
     const std::function<void(long long, const std::vector<double> &)> &report) {
     const size_t n = start.size();
-    std::vector<double> theta = start, m(n, 0), v(n, 0);
+    std::vector<double> theta = start, m(n, 0), v(n, 0), sum(n, 0);
+    long long averaged = 0;
+    const long long first_averaged =
+        std::min(o.steps, std::max(1LL, (long long)std::ceil(o.average_from * double(o.steps))));
     std::vector<int> plus(n), minus(n), sign(n);
     std::mt19937_64 rng(o.seed);
     double b1t = 1, b2t = 1;
@@ -92,7 +96,12 @@ std::vector<double> minimise_spsa_adam(
             double mh = m[i] / (1 - b1t), vh = v[i] / (1 - b2t);
             theta[i] -= rate * mh / (std::sqrt(vh) + 1e-12);
         }
+        if (step >= first_averaged) {
+            for (size_t i = 0; i < n; i++) sum[i] += theta[i];
+            averaged++;
+        }
         report(step, theta);
     }
+    for (size_t i = 0; i < n; i++) theta[i] = sum[i] / double(averaged);
     return theta;
 }

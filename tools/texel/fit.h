@@ -39,6 +39,10 @@ struct AdamOptions {
     double c = 2;       // perturbation, in the terms' units
     double rate = 1.0;  // Adam's step, falling linearly to rate_end
     double rate_end = 0.1;
+    // The result is the mean of the values after each step from this
+    // fraction of the run on: the estimate's noise averages out (1: the
+    // last values alone).
+    double average_from = 1.0;
     double beta1 = 0.9, beta2 = 0.999;
     uint64_t seed = 1;
 };

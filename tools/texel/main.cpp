@@ -3,7 +3,7 @@
 //   vorpelt-texel extract [--per-game N] [--skip-plies N] [--seed S] --output FILE PGN...
 //   vorpelt-texel tune --positions FILE [--terms PREFIX,...] [--steps N] [--batch N]
 //                      [--threads N] [--rate R] [--rate-end R] [--c C] [--seed S]
-//                      [--start FILE] --output FILE [--source FILE]
+//                      [--average-from F] [--start FILE] --output FILE [--source FILE]
 //
 // extract picks quiet positions from PGN games (see dataset.h); tune
 // minimises the error of the evaluation on them (see fit.h) over the
@@ -40,7 +40,8 @@ int usage() {
                  "[--batch N]\n"
                  "                          [--threads N] [--rate R] [--rate-end R] [--c C] "
                  "[--seed S]\n"
-                 "                          [--start FILE] --output FILE [--source FILE]\n");
+                 "                          [--average-from F] [--start FILE] --output FILE "
+                 "[--source FILE]\n");
     return 1;
 }
 
@@ -170,9 +171,12 @@ int tune(const std::map<std::string, std::string> &opt) {
     if (opt.count("rate")) adam.rate = std::atof(opt.at("rate").c_str());
     if (opt.count("rate-end")) adam.rate_end = std::atof(opt.at("rate-end").c_str());
     if (opt.count("c")) adam.c = std::atof(opt.at("c").c_str());
+    if (opt.count("average-from")) adam.average_from = std::atof(opt.at("average-from").c_str());
     if (opt.count("seed")) adam.seed = std::strtoull(opt.at("seed").c_str(), nullptr, 10);
     threads = std::max(1, std::min(threads, ThreadSlots));
-    if (adam.steps < 1 || batch < 1 || !(adam.c >= 1)) return usage();
+    if (adam.steps < 1 || batch < 1 || !(adam.c >= 1) ||
+        !(adam.average_from > 0 && adam.average_from <= 1))
+        return usage();
 
     std::ifstream in(opt.at("positions"));
     if (!in) {

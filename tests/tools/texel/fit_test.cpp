@@ -37,16 +37,21 @@ TEST(TexelMinimiser, FindsTheMinimumOfANoisyBowl) {
         for (int i = 0; i < n; i++) e += weight[i] * (v[i] - target[i]) * (v[i] - target[i]);
         return e;
     };
-    AdamOptions o;
-    o.steps = 4000;
-    o.rate = 1.0;
-    o.rate_end = 0.05;
-    long long reports = 0;
-    std::vector<double> found =
-        minimise_spsa_adam(std::vector<double>(n, 0.0), error, o,
-                           [&](long long, const std::vector<double> &) { reports++; });
-    EXPECT_EQ(reports, o.steps);
-    for (int i = 0; i < n; i++) EXPECT_NEAR(found[i], target[i], 3.0) << "term " << i;
+    // The last values alone, and the mean over the second half.
+    for (double average_from : {1.0, 0.5}) {
+        AdamOptions o;
+        o.steps = 4000;
+        o.rate = 1.0;
+        o.rate_end = 0.05;
+        o.average_from = average_from;
+        long long reports = 0;
+        std::vector<double> found =
+            minimise_spsa_adam(std::vector<double>(n, 0.0), error, o,
+                               [&](long long, const std::vector<double> &) { reports++; });
+        EXPECT_EQ(reports, o.steps);
+        for (int i = 0; i < n; i++)
+            EXPECT_NEAR(found[i], target[i], 3.0) << "term " << i << ", mean from " << average_from;
+    }
 }
 
 // Positions with every kind of imbalance: a few random plies from the
