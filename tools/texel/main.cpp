@@ -1,7 +1,8 @@
 // vorpelt-texel: fits the evaluation's tables to game results.
 //
 //   vorpelt-texel extract [--per-game N] [--skip-plies N] [--seed S] --output FILE PGN...
-//   vorpelt-texel tune --positions FILE [--terms PREFIX,...] [--steps N] [--batch N]
+//   vorpelt-texel tune --positions FILE [--terms PREFIX,...] [--tie PREFIX,...]
+//                      [--steps N] [--batch N]
 //                      [--threads N] [--rate R] [--rate-end R] [--c C] [--seed S]
 //                      [--average-from F] [--start FILE] --output FILE [--source FILE]
 //
@@ -33,15 +34,16 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "Usage: vorpelt-texel extract [--per-game N] [--skip-plies N] [--seed S] --output "
-                 "FILE PGN...\n"
-                 "       vorpelt-texel tune --positions FILE [--terms PREFIX,...] [--steps N] "
-                 "[--batch N]\n"
-                 "                          [--threads N] [--rate R] [--rate-end R] [--c C] "
-                 "[--seed S]\n"
-                 "                          [--average-from F] [--start FILE] --output FILE "
-                 "[--source FILE]\n");
+    std::fprintf(
+        stderr,
+        "Usage: vorpelt-texel extract [--per-game N] [--skip-plies N] [--seed S] --output "
+        "FILE PGN...\n"
+        "       vorpelt-texel tune --positions FILE [--terms PREFIX,...] [--tie PREFIX,...]\n"
+        "                          [--steps N] [--batch N]\n"
+        "                          [--threads N] [--rate R] [--rate-end R] [--c C] "
+        "[--seed S]\n"
+        "                          [--average-from F] [--start FILE] --output FILE "
+        "[--source FILE]\n");
     return 1;
 }
 
@@ -101,66 +103,6 @@ std::vector<std::string> split_commas(const std::string &s) {
     return parts;
 }
 
-// A group of terms moved as one: a table's two entries mirrored left to
-// right (squares s and s ^ 7 of a 64-entry table, files f and 7 - f of an
-// 8-entry one) when the classic table is symmetric that way (a start
-// file's values are then made symmetric too).
-struct Group {
-    std::vector<int> terms;
-};
-
-int mirrored_index(int size, int i) { return size == 64 ? i ^ 7 : size == 8 ? 7 - i : i; }
-
-std::vector<Group> term_groups(const std::vector<EvalTerm> &terms,
-                               const std::vector<bool> &chosen) {
-    EvalTables classic = ClassicEvalTables;
-    const std::vector<EvalTerm> classic_terms = eval_terms(classic);
-    std::map<std::string, int> index;
-    for (size_t i = 0; i < terms.size(); i++) index[terms[i].name] = int(i);
-    auto entry = [&](const std::string &base, int i) {
-        auto it = index.find(base + "[" + std::to_string(i) + "]");
-        return it == index.end() ? -1 : it->second;
-    };
-    // One-dimensional tables of 8 or 64 entries that are symmetric.
-    std::map<std::string, int> mirror_size;
-    for (const EvalTerm &t : terms) {
-        size_t open = t.name.find('[');
-        if (open == std::string::npos || t.name.find('[', open + 1) != std::string::npos) continue;
-        std::string base = t.name.substr(0, open);
-        if (mirror_size.count(base)) continue;
-        int size = 0;
-        while (entry(base, size) >= 0) size++;
-        bool sym = size == 8 || size == 64;
-        for (int i = 0; sym && i < size; i++)
-            sym = *classic_terms[entry(base, i)].value ==
-                  *classic_terms[entry(base, mirrored_index(size, i))].value;
-        mirror_size[base] = sym ? size : 0;
-    }
-    std::vector<Group> groups;
-    std::vector<bool> done(terms.size(), false);
-    for (size_t i = 0; i < terms.size(); i++) {
-        if (!chosen[i] || done[i]) continue;
-        Group g;
-        g.terms.push_back(int(i));
-        done[i] = true;
-        size_t open = terms[i].name.find('[');
-        if (open != std::string::npos) {
-            std::string base = terms[i].name.substr(0, open);
-            auto m = mirror_size.find(base);
-            if (m != mirror_size.end() && m->second > 0) {
-                int j = entry(
-                    base, mirrored_index(m->second, std::atoi(terms[i].name.c_str() + open + 1)));
-                if (j >= 0 && !done[j] && chosen[j]) {
-                    g.terms.push_back(j);
-                    done[j] = true;
-                }
-            }
-        }
-        groups.push_back(g);
-    }
-    return groups;
-}
-
 int tune(const std::map<std::string, std::string> &opt) {
     if (!opt.count("positions") || !opt.count("output")) return usage();
     AdamOptions adam;
@@ -211,7 +153,9 @@ int tune(const std::map<std::string, std::string> &opt) {
         for (const std::string &p : prefixes)
             chosen[i] = chosen[i] || terms[i].name.rfind(p, 0) == 0;
     }
-    std::vector<Group> groups = term_groups(terms, chosen);
+    std::vector<std::string> tied =
+        opt.count("tie") ? split_commas(opt.at("tie")) : std::vector<std::string>{};
+    std::vector<TermGroup> groups = term_groups(terms, chosen, tied);
     if (groups.empty()) {
         std::fprintf(stderr, "vorpelt-texel: no term matches\n");
         return 1;
@@ -236,10 +180,13 @@ int tune(const std::map<std::string, std::string> &opt) {
     std::fflush(stdout);
 
     std::vector<double> start(groups.size());
-    for (size_t g = 0; g < groups.size(); g++) start[g] = *terms[groups[g].terms[0]].value;
+    std::vector<int> base(terms.size());
+    for (size_t t = 0; t < terms.size(); t++) base[t] = *terms[t].value;
+    for (size_t g = 0; g < groups.size(); g++) start[g] = base[groups[g].terms[0]];
     auto apply = [&](const std::vector<int> &values) {
         for (size_t g = 0; g < groups.size(); g++) {
-            for (int t : groups[g].terms) *terms[t].value = values[g];
+            int shift = values[g] - int(start[g]);
+            for (int t : groups[g].terms) *terms[t].value = base[t] + shift;
         }
         set_eval_tables(tables);
     };

@@ -58,3 +58,75 @@ bool replace_between_markers(std::string &source, const std::vector<std::string>
     source = source.substr(0, after_begin + 1) + body + source.substr(end_line + 1);
     return true;
 }
+
+namespace {
+
+int mirrored_index(int size, int i) { return size == 64 ? i ^ 7 : size == 8 ? 7 - i : i; }
+
+}  // namespace
+
+std::vector<TermGroup> term_groups(const std::vector<EvalTerm> &terms,
+                                   const std::vector<bool> &chosen,
+                                   const std::vector<std::string> &tied) {
+    EvalTables classic = ClassicEvalTables;
+    const std::vector<EvalTerm> classic_terms = eval_terms(classic);
+    std::map<std::string, int> index;
+    for (size_t i = 0; i < terms.size(); i++) index[terms[i].name] = int(i);
+    auto entry = [&](const std::string &base, int i) {
+        auto it = index.find(base + "[" + std::to_string(i) + "]");
+        return it == index.end() ? -1 : it->second;
+    };
+    // One-dimensional tables of 8 or 64 entries that are symmetric.
+    std::map<std::string, int> mirror_size;
+    for (const EvalTerm &t : terms) {
+        size_t open = t.name.find('[');
+        if (open == std::string::npos || t.name.find('[', open + 1) != std::string::npos) continue;
+        std::string base = t.name.substr(0, open);
+        if (mirror_size.count(base)) continue;
+        int size = 0;
+        while (entry(base, size) >= 0) size++;
+        bool sym = size == 8 || size == 64;
+        for (int i = 0; sym && i < size; i++)
+            sym = *classic_terms[entry(base, i)].value ==
+                  *classic_terms[entry(base, mirrored_index(size, i))].value;
+        mirror_size[base] = sym ? size : 0;
+    }
+    std::vector<TermGroup> groups;
+    std::vector<bool> done(terms.size(), false);
+    std::map<std::string, int> table_group;
+    for (size_t i = 0; i < terms.size(); i++) {
+        if (!chosen[i] || done[i]) continue;
+        size_t open = terms[i].name.find('[');
+        std::string base = terms[i].name.substr(0, open);
+        bool tie = false;
+        for (const std::string &p : tied)
+            tie = tie || (open != std::string::npos && base.rfind(p, 0) == 0);
+        if (tie) {
+            auto it = table_group.find(base);
+            if (it == table_group.end()) {
+                table_group[base] = int(groups.size());
+                groups.push_back(TermGroup{{int(i)}});
+            } else {
+                groups[it->second].terms.push_back(int(i));
+            }
+            done[i] = true;
+            continue;
+        }
+        TermGroup g;
+        g.terms.push_back(int(i));
+        done[i] = true;
+        if (open != std::string::npos) {
+            auto m = mirror_size.find(base);
+            if (m != mirror_size.end() && m->second > 0) {
+                int j = entry(
+                    base, mirrored_index(m->second, std::atoi(terms[i].name.c_str() + open + 1)));
+                if (j >= 0 && !done[j] && chosen[j]) {
+                    g.terms.push_back(j);
+                    done[j] = true;
+                }
+            }
+        }
+        groups.push_back(g);
+    }
+    return groups;
+}

@@ -18,5 +18,18 @@ bool apply_term_lines(const std::vector<std::string> &lines, EvalTables &t, std:
 // is missing.
 bool replace_between_markers(std::string &source, const std::vector<std::string> &lines);
 
+// Terms a fit moves as one, each by the same amount from where it
+// started: a table's two entries mirrored left to right (squares s and
+// s ^ 7 of a 64-entry table, files f and 7 - f of an 8-entry one) when the
+// classic table is symmetric that way, and every entry of a table whose
+// name starts with one of the tied prefixes. Only chosen terms, by their
+// index in terms (eval_terms of one record).
+struct TermGroup {
+    std::vector<int> terms;
+};
+std::vector<TermGroup> term_groups(const std::vector<EvalTerm> &terms,
+                                   const std::vector<bool> &chosen,
+                                   const std::vector<std::string> &tied);
+
 constexpr const char *TunedBeginMarker = "// BEGIN TUNED VALUES";
 constexpr const char *TunedEndMarker = "// END TUNED VALUES";

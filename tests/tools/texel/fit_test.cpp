@@ -140,6 +140,54 @@ TEST(TexelTables, TermLinesRoundTripAndBadLinesAreRefused) {
     }
 }
 
+TEST(TexelTables, GroupsPairMirroredEntriesOfSymmetricTablesAndTieWholeTables) {
+    EvalTables t = ClassicEvalTables;
+    std::vector<EvalTerm> terms = eval_terms(t);
+    auto index = [&](const std::string &name) {
+        for (size_t i = 0; i < terms.size(); i++) {
+            if (terms[i].name == name) return int(i);
+        }
+        ADD_FAILURE() << name;
+        return -1;
+    };
+    auto choose = [&](std::vector<std::string> prefixes) {
+        std::vector<bool> chosen(terms.size(), false);
+        for (size_t i = 0; i < terms.size(); i++) {
+            for (const std::string &p : prefixes)
+                chosen[i] = chosen[i] || terms[i].name.rfind(p, 0) == 0;
+        }
+        return chosen;
+    };
+    auto group_of = [](const std::vector<TermGroup> &groups, int term) {
+        for (const TermGroup &g : groups) {
+            for (int member : g.terms) {
+                if (member == term) return g.terms;
+            }
+        }
+        return std::vector<int>{};
+    };
+    // The classic tables: knights are symmetric by square, doubled pawns
+    // by file, the queen-side storm is not, the passed-pawn numbers are
+    // single terms.
+    ASSERT_EQ(ClassicEvalTables.KnightMg[1], ClassicEvalTables.KnightMg[6]);
+    std::vector<TermGroup> groups = term_groups(
+        terms, choose({"KnightMg", "DoubledPenaltyMg", "QueensideStormTable", "PassedPawnMg"}), {});
+    EXPECT_EQ(group_of(groups, index("KnightMg[1]")),
+              (std::vector<int>{index("KnightMg[1]"), index("KnightMg[6]")}));
+    EXPECT_EQ(group_of(groups, index("DoubledPenaltyMg[2]")),
+              (std::vector<int>{index("DoubledPenaltyMg[2]"), index("DoubledPenaltyMg[5]")}));
+    EXPECT_EQ(group_of(groups, index("QueensideStormTable[1]")),
+              (std::vector<int>{index("QueensideStormTable[1]")}));
+    EXPECT_EQ(group_of(groups, index("PassedPawnMg")), (std::vector<int>{index("PassedPawnMg")}));
+    EXPECT_TRUE(group_of(groups, index("KnightEg[1]")).empty());  // not chosen
+    EXPECT_EQ(groups.size(), 32u + 4u + 64u + 1u);
+
+    // A tied table is one group of all its entries.
+    groups = term_groups(terms, choose({"KnightMg", "PassedPawnMg"}), {"KnightMg"});
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(group_of(groups, index("KnightMg[0]")).size(), 64u);
+}
+
 TEST(TexelTables, LinesGoBetweenTheMarkers) {
     std::string source = std::string("a\n    ") + TunedBeginMarker + "\n    t.old = 1;\n    " +
                          TunedEndMarker + "\nz\n";
