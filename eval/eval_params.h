@@ -74,7 +74,7 @@ struct EvalWeights {
     int bishop_pawns = 0, king_pawn_distance = 0, initiative = 0;
     int king_danger_attackers = 2;
     // 1: the tuned scoring tables (tuned_eval_tables), 0: the classic ones.
-    int tuned_evaluation = 0;
+    int tuned_evaluation = 1;
 };
 
 // Option value v on internal scale w: w * floor(v * 256 / 100) / 256.

@@ -189,7 +189,7 @@ constexpr OptionRow Rows[] = {
     check("Quiescence Checks", true, true, field(&SP::QuiescenceChecks)),
     // On, the evaluation scores with the tuned tables
     // (eval/tuned_tables.cpp); off, with the classic ones.
-    check("Tuned Evaluation", false, false, field(&EW::tuned_evaluation)),
+    check("Tuned Evaluation", true, false, field(&EW::tuned_evaluation)),
     // New rows go here, after the last one.
 };
 

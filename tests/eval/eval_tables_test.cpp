@@ -28,6 +28,8 @@ protected:
         init_test_tables();
         saved_.save();
         set_eval_weights(EvalWeights{}, White);
+        // The default weights may choose other tables.
+        set_eval_tables(ClassicEvalTables);
     }
     void TearDown() override {
         set_eval_tables(ClassicEvalTables);

@@ -305,7 +305,7 @@ TEST_F(SearchSetup, CheckBonusesChangeTheKingDanger) {
 // "Tuned Evaluation" is announced and picks the scoring tables at the
 // search start, whatever tables were in force before.
 TEST_F(SearchSetup, TunedEvaluationSelectsTheTables) {
-    EXPECT_NE(uci_options_text().find("option name Tuned Evaluation type check default false\n"),
+    EXPECT_NE(uci_options_text().find("option name Tuned Evaluation type check default true\n"),
               std::string::npos);
     const EvalTables tuned = tuned_eval_tables();
     EvalTables other = ClassicEvalTables;
@@ -337,7 +337,8 @@ TEST_F(SearchSetup, SearchStartRescoresTheRootSquares) {
     limits.depth = 1;
     SilentHost host;
     run_search(pos, limits, host);
-    EXPECT_EQ(std::memcmp(&current_eval_tables(), &ClassicEvalTables, sizeof(EvalTables)), 0);
+    const EvalTables selected = tuned_eval_tables();  // "Tuned Evaluation" is on by default
+    EXPECT_EQ(std::memcmp(&current_eval_tables(), &selected, sizeof(EvalTables)), 0);
     EXPECT_EQ(pos.psq_mg, recompute_psq_mg(pos));
     EXPECT_EQ(pos.psq_eg, recompute_psq_eg(pos));
 }
