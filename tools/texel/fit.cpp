@@ -10,7 +10,13 @@
 
 double texel_sigmoid(double k, double eval) { return 1.0 / (1.0 + std::exp(-k * eval)); }
 
-std::vector<int> evaluate_positions(const std::vector<LabelledPosition> &set,
+std::vector<Position> parse_positions(const std::vector<LabelledPosition> &set) {
+    std::vector<Position> positions(set.size());
+    for (size_t i = 0; i < set.size(); i++) set_from_fen(positions[i], set[i].fen);
+    return positions;
+}
+
+std::vector<int> evaluate_positions(const std::vector<Position> &positions,
                                     const std::vector<int> &indices, int threads) {
     threads = std::max(1, std::min(threads, 8));
     std::vector<int> evals(indices.size());
@@ -18,9 +24,9 @@ std::vector<int> evaluate_positions(const std::vector<LabelledPosition> &set,
         Position pos;
         EvalState st;
         for (size_t i = slot; i < indices.size(); i += threads) {
-            const LabelledPosition &p = set[indices[i]];
-            // The square sums are taken from the tables as they are now.
-            set_from_fen(pos, p.fen);
+            copy_position(pos, positions[indices[i]]);
+            pos.psq_mg = recompute_psq_mg(pos);
+            pos.psq_eg = recompute_psq_eg(pos);
             Value v = evaluate(pos, st, slot);
             evals[i] = pos.side_to_move == White ? v : -v;
         }

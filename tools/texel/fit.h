@@ -18,14 +18,20 @@
 #include <string>
 #include <vector>
 
+#include "core/position.h"
 #include "tools/texel/dataset.h"
 
 double texel_sigmoid(double k, double eval);
 
-// The engine's evaluation of every position of a set, by threads (1..8);
-// the caller has set the tables and made the pawn and material tables of
+// The positions of a set, read once: reading a FEN writes global tables,
+// so the threads below only copy them.
+std::vector<Position> parse_positions(const std::vector<LabelledPosition> &set);
+
+// The engine's evaluation of the positions at indices, by threads (1..8),
+// each with its square sums taken again from the tables in force; the
+// caller has set the tables and made the pawn and material tables of
 // that many slots (init_eval_tables).
-std::vector<int> evaluate_positions(const std::vector<LabelledPosition> &set,
+std::vector<int> evaluate_positions(const std::vector<Position> &positions,
                                     const std::vector<int> &indices, int threads);
 
 double texel_error(const std::vector<LabelledPosition> &set, const std::vector<int> &indices,

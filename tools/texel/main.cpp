@@ -167,11 +167,12 @@ int tune(const std::map<std::string, std::string> &opt) {
     batch = std::min<int>(batch, int(train.size()));
 
     set_eval_tables(tables);
+    const std::vector<Position> positions = parse_positions(set);
     std::vector<int> all(set.size());
     for (size_t i = 0; i < all.size(); i++) all[i] = int(i);
-    double k = fit_scale(set, evaluate_positions(set, all, threads));
+    double k = fit_scale(set, evaluate_positions(positions, all, threads));
     auto held_error = [&] {
-        return texel_error(set, held, evaluate_positions(set, held, threads), k);
+        return texel_error(set, held, evaluate_positions(positions, held, threads), k);
     };
     double start_error = held_error();
     std::printf("positions %zu (%lld lines passed over), terms %zu in %zu groups, k %.6f\n",
@@ -199,7 +200,7 @@ int tune(const std::map<std::string, std::string> &opt) {
             sample_step = step;
         }
         apply(values);
-        return texel_error(set, sample, evaluate_positions(set, sample, threads), k);
+        return texel_error(set, sample, evaluate_positions(positions, sample, threads), k);
     };
     auto rounded = [](const std::vector<double> &theta) {
         std::vector<int> v(theta.size());

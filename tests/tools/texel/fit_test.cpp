@@ -90,6 +90,7 @@ TEST(TexelFit, RecoversAPieceValueThePositionsWereLabelledWith) {
     init_eval_tables(2);
     set_eval_weights(EvalWeights{}, White);
     std::vector<LabelledPosition> set = random_positions(3000);
+    const std::vector<Position> positions = parse_positions(set);
     std::vector<int> all(set.size());
     for (size_t i = 0; i < all.size(); i++) all[i] = int(i);
 
@@ -98,14 +99,14 @@ TEST(TexelFit, RecoversAPieceValueThePositionsWereLabelledWith) {
     EvalTables labels = ClassicEvalTables;
     labels.QueenMg += 600;
     set_eval_tables(labels);
-    std::vector<int> evals = evaluate_positions(set, all, 2);
+    std::vector<int> evals = evaluate_positions(positions, all, 2);
     for (size_t i = 0; i < set.size(); i++) set[i].result = texel_sigmoid(k, evals[i]);
 
     EvalTables t = ClassicEvalTables;
     SampleError error = [&](const std::vector<int> &v, long long) {
         t.QueenMg = v[0];
         set_eval_tables(t);
-        return texel_error(set, all, evaluate_positions(set, all, 2), k);
+        return texel_error(set, all, evaluate_positions(positions, all, 2), k);
     };
     AdamOptions o;
     o.steps = 300;
