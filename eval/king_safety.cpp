@@ -120,7 +120,6 @@ void evaluate_king_safety(const Position &pos, Square k, Color us, EvalState &st
 // Squares next to the king they attack and only our king or queen guards,
 // and the checks they can give from squares we do not guard, in Value:
 // a plain sum, counted whether or not the full attack above is on.
-
 void evaluate_king_pressure(const Position &pos, Square k, Color us, EvalState &st) {
     Color them = opposite(us);
     const Bitboard(&ours)[8] = st.attacked_by[us];

@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "core/position.h"
 #include "eval/eval_params.h"
@@ -17,6 +15,7 @@
 #include "eval/material.h"
 #include "movegen/movegen.h"
 #include "support/test_init.h"
+#include "tools/match/openings.h"
 #include "tools/texel/tables_io.h"
 
 namespace {
@@ -57,15 +56,10 @@ TEST(TexelMinimiser, FindsTheMinimumOfANoisyBowl) {
 // Positions with every kind of imbalance: a few random plies from the
 // vendored openings.
 std::vector<LabelledPosition> random_positions(int count) {
-    std::ifstream in(std::string(VORPELT_DATA_DIR) + "/openings.epd");
+    OpeningList read;
+    EXPECT_TRUE(load_openings(std::string(VORPELT_DATA_DIR) + "/openings.epd", read));
     std::vector<std::string> openings;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string board, side, castling, ep;
-        if (fields >> board >> side >> castling >> ep)
-            openings.push_back(board + " " + side + " " + castling + " " + ep);
-    }
+    for (const Opening &o : read.openings) openings.push_back(o.fen);
     std::vector<LabelledPosition> set;
     std::mt19937_64 rng(11);
     while (int(set.size()) < count && !openings.empty()) {
