@@ -66,6 +66,8 @@ int extract(const std::map<std::string, std::string> &opt, const std::vector<std
         std::fprintf(stderr, "vorpelt-texel: cannot write %s\n", opt.at("output").c_str());
         return 1;
     }
+    // Replaying the moves needs the attack tables.
+    init_start_up_tables(0);
     std::unordered_set<std::string> seen;
     long long games = 0, unread = 0, kept = 0;
     for (const std::string &path : files) {
