@@ -4,7 +4,8 @@
 //   vorpelt-texel tune --positions FILE [--terms PREFIX,...] [--tie PREFIX,...]
 //                      [--steps N] [--batch N]
 //                      [--threads N] [--rate R] [--rate-end R] [--c C] [--seed S]
-//                      [--average-from F] [--start FILE] --output FILE [--source FILE]
+//                      [--average-from F] [--start FILE] [--weights NAME=V,...]
+//                      --output FILE [--source FILE]
 //
 // extract picks quiet positions from PGN games (see dataset.h); tune
 // minimises the error of the evaluation on them (see fit.h) over the
@@ -42,8 +43,8 @@ int usage() {
         "                          [--steps N] [--batch N]\n"
         "                          [--threads N] [--rate R] [--rate-end R] [--c C] "
         "[--seed S]\n"
-        "                          [--average-from F] [--start FILE] --output FILE "
-        "[--source FILE]\n");
+        "                          [--average-from F] [--start FILE] [--weights NAME=V,...]\n"
+        "                          --output FILE [--source FILE]\n");
     return 1;
 }
 
@@ -135,7 +136,13 @@ int tune(const std::map<std::string, std::string> &opt) {
     }
     init_start_up_tables(0);
     init_eval_tables(threads);
-    set_eval_weights(EvalWeights{}, White);
+    EvalWeights weights;
+    std::string bad_setting;
+    if (opt.count("weights") && !apply_weight_settings(opt.at("weights"), weights, bad_setting)) {
+        std::fprintf(stderr, "vorpelt-texel: bad weight setting %s\n", bad_setting.c_str());
+        return 1;
+    }
+    set_eval_weights(weights, White);
 
     EvalTables tables = ClassicEvalTables;
     if (opt.count("start")) {

@@ -1,7 +1,9 @@
 #include "tools/texel/tables_io.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <sstream>
 
 std::vector<std::string> changed_term_lines(const EvalTables &t) {
     EvalTables tuned = t, classic = ClassicEvalTables;
@@ -41,6 +43,46 @@ bool apply_term_lines(const std::vector<std::string> &lines, EvalTables &t, std:
             return false;
         }
         *it->second = int(value);
+    }
+    return true;
+}
+
+bool apply_weight_settings(const std::string &settings, EvalWeights &w, std::string &error) {
+    struct Setting {
+        const char *name;
+        int *field;
+        int low, high;
+    };
+    const Setting known[] = {
+        {"threats", &w.threats, 0, 200},
+        {"pawn_threats", &w.pawn_threats, 0, 200},
+        {"safe_mobility", &w.safe_mobility, 0, 1},
+        {"tempo", &w.tempo, 0, 100},
+        {"king_pressure", &w.king_pressure, 0, 200},
+        {"bishop_pawns", &w.bishop_pawns, 0, 200},
+        {"king_pawn_distance", &w.king_pawn_distance, 0, 200},
+        {"initiative", &w.initiative, 0, 200},
+        {"king_danger_attackers", &w.king_danger_attackers, 1, 3},
+    };
+    std::stringstream in(settings);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        if (item.empty()) continue;
+        size_t eq = item.find('=');
+        const Setting *found = nullptr;
+        for (const Setting &s : known) {
+            if (eq != std::string::npos && item.compare(0, eq, s.name) == 0 &&
+                std::strlen(s.name) == eq)
+                found = &s;
+        }
+        const char *number = found ? item.c_str() + eq + 1 : "";
+        char *end = nullptr;
+        long value = std::strtol(number, &end, 10);
+        if (!found || end == number || *end != '\0' || value < found->low || value > found->high) {
+            error = item;
+            return false;
+        }
+        *found->field = int(value);
     }
     return true;
 }

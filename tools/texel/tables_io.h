@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/eval_params.h"
 #include "eval/eval_tables.h"
 
 // The lines of the terms of t that differ from ClassicEvalTables.
@@ -13,6 +14,13 @@ std::vector<std::string> changed_term_lines(const EvalTables &t);
 // Applies such lines to t; false (and the line in error) on a line that
 // names no term or holds no number.
 bool apply_term_lines(const std::vector<std::string> &lines, EvalTables &t, std::string &error);
+
+// Applies "name=value,..." settings to the weights a fit evaluates with
+// (the options' percentages and switches, by the field's name:
+// "king_pressure=100"), so that terms the default options leave out can
+// be fitted too; false (and the setting in error) on an unknown name, a
+// value that is no number or lies outside the option's range.
+bool apply_weight_settings(const std::string &settings, EvalWeights &w, std::string &error);
 
 // Puts lines between the markers of a source text; false when a marker
 // is missing.

@@ -135,6 +135,35 @@ TEST(TexelTables, TermLinesRoundTripAndBadLinesAreRefused) {
     }
 }
 
+TEST(TexelTables, WeightSettingsSetTheNamedFieldsAndRefuseBadOnes) {
+    EvalWeights w;
+    std::string error;
+    ASSERT_TRUE(apply_weight_settings("king_pressure=100,tempo=12,,safe_mobility=0", w, error))
+        << error;
+    EXPECT_EQ(w.king_pressure, 100);
+    EXPECT_EQ(w.tempo, 12);
+    EXPECT_EQ(w.safe_mobility, 0);
+    EXPECT_EQ(w.threats, EvalWeights{}.threats);
+
+    struct Case {
+        const char *settings, *error;
+    };
+    const Case bad[] = {
+        {"king=100", "king=100"},                  // a prefix of no name
+        {"king_pressurex=1", "king_pressurex=1"},  // a longer name
+        {"tempo=", "tempo="},                      // no number
+        {"tempo=5x", "tempo=5x"},                  // trailing text
+        {"bishop_pawns=201", "bishop_pawns=201"},  // past the range
+        {"king_danger_attackers=0", "king_danger_attackers=0"},
+        {"threats=50,initiative", "initiative"},  // the first bad item
+    };
+    for (const Case &c : bad) {
+        EvalWeights u;
+        EXPECT_FALSE(apply_weight_settings(c.settings, u, error)) << c.settings;
+        EXPECT_EQ(error, c.error) << c.settings;
+    }
+}
+
 TEST(TexelTables, GroupsPairMirroredEntriesOfSymmetricTablesAndTieWholeTables) {
     EvalTables t = ClassicEvalTables;
     std::vector<EvalTerm> terms = eval_terms(t);
