@@ -31,7 +31,11 @@ protected:
     void SetUp() override {
         init_test_tables();
         saved_.save();
-        set_eval_weights(EvalWeights{}, White);
+        // The default weights on the classic tables, which the worked
+        // numbers below are written for.
+        EvalWeights w;
+        w.tuned_evaluation = 0;
+        set_eval_weights(w, White);
     }
     void TearDown() override { saved_.restore(); }
 

@@ -84,7 +84,10 @@ TEST_P(Symmetry, MirroredPositionsEvaluateAlike) {
     const std::vector<Position> &positions = all_positions();
     ASSERT_GT(positions.size(), 3000u);
     int mismatches = 0;
-    for (const Position &pos : positions) {
+    for (Position pos : positions) {
+        // The list is built once, under whatever tables the first test had.
+        pos.psq_mg = recompute_psq_mg(pos);
+        pos.psq_eg = recompute_psq_eg(pos);
         Position mirror = flipped(pos);
         EvalState st, mirror_st;
         Value v = evaluate_unrounded(pos, st, 0);

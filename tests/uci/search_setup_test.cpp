@@ -269,15 +269,18 @@ TEST_F(SearchSetup, CheckBonusOptionsReachTheEvaluation) {
 
 // Black to move, White's queen h5 and bishop d3 on the castled king: a
 // safe contact check on h7 that also mates. The futility margin is the
-// king danger of the side to move; 21 attack units before the bonuses
-// (table 0.4 * units^2 from 0, weight 272 / 256).
+// king danger of the side to move; on the classic tables 21 attack units
+// before the bonuses (table 0.4 * units^2 from 0, weight 272 / 256).
 TEST_F(SearchSetup, CheckBonusesChangeTheKingDanger) {
     const Position pos = position_from("5rk1/5pp1/8/7Q/8/3B4/8/R5K1 b - -");
+    // The fitted tables weigh the attackers otherwise; the counts below
+    // are worked out on the classic ones.
+    ScopedOption classic_tables("Tuned Evaluation", "false");
     const struct {
         const char *contact, *mate;
         int margin;
     } cases[] = {
-        {"3", "3", 309},    // the defaults: 27 units, 291
+        {"3", "3", 309},    // the default bonuses: 27 units, 291
         {"0", "0", 187},    // the classic settings: 21 units, 176
         {"3", "0", 244},    // 24 units, 230
         {"0", "10", 408},   // 31 units, 384

@@ -113,6 +113,8 @@ TEST(StrengthProtocol, AGameOnTheClockAtElo1500) {
 
 // The same depth-limited search: at full strength always the same move
 // and the full depth, limited a capped depth and now and then another move.
+// Each search starts a new game, so that what the table and the histories
+// learnt from the one before cannot change the move.
 TEST(StrengthProtocol, LimitedPlayDiffersFromFullStrength) {
     struct Case {
         bool limited;
@@ -124,6 +126,7 @@ TEST(StrengthProtocol, LimitedPlayDiffersFromFullStrength) {
         std::set<std::string> answers;
         int depth = 0;
         for (int i = 0; i < 20; i++) {
+            s.send("ucinewgame");
             s.send("position startpos");
             s.send("go depth 6");
             Lines seen = s.until("bestmove");
