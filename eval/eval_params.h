@@ -63,15 +63,15 @@ struct EvalWeights {
         mate_threat_bonus = 3;
     // Percent of the normal weight of the two threat terms.
     int threats = 100;
-    int pawn_threats = 0;
+    int pawn_threats = 100;
     // 1: mobility leaves out the squares enemy pawns attack.
     int safe_mobility = 1;
     // Centipawns for the side to move.
     int tempo = 0;
     // Percent of the normal weight of weak king squares and safe checks.
-    int king_pressure = 0;
+    int king_pressure = 100;
     // Percent of the normal weight of three more terms.
-    int bishop_pawns = 0, king_pawn_distance = 0, initiative = 0;
+    int bishop_pawns = 100, king_pawn_distance = 100, initiative = 100;
     int king_danger_attackers = 2;
     // 1: the tuned scoring tables (tuned_eval_tables), 0: the classic ones.
     int tuned_evaluation = 1;

@@ -137,7 +137,7 @@ constexpr OptionRow Rows[] = {
     check("Reduce Losing Captures", false, false, field(&SP::ReduceLosingCaptures)),
     // Percent of the weight of safe pawn pushes that attack a piece and of
     // loose pawns under attack; 0 leaves the term out.
-    spin("Pawn Threats", 0, 0, 0, 200, field(&EW::pawn_threats)),
+    spin("Pawn Threats", 100, 0, 0, 200, field(&EW::pawn_threats)),
     // On, mobility counts only the squares no enemy pawn attacks.
     check("Safe Mobility", true, false, field(&EW::safe_mobility)),
     // Centipawns the side to move gets on top of the fixed tempo of the
@@ -145,15 +145,15 @@ constexpr OptionRow Rows[] = {
     spin("Tempo", 0, 0, 0, 100, field(&EW::tempo)),
     // Percent of the weight of weak squares next to the king and of the
     // safe checks against it; 0 leaves the term out.
-    spin("King Pressure", 0, 0, 0, 200, field(&EW::king_pressure)),
+    spin("King Pressure", 100, 0, 0, 200, field(&EW::king_pressure)),
     // Percent of the weight of own pawns on a bishop's colour; 0 leaves
     // the term out.
-    spin("Bishop Pawns", 0, 0, 0, 200, field(&EW::bishop_pawns)),
+    spin("Bishop Pawns", 100, 0, 0, 200, field(&EW::bishop_pawns)),
     // Percent of the weight of the king's distance to its nearest pawn in
     // the endgame; 0 leaves the term out.
-    spin("King Pawn Distance", 0, 0, 0, 200, field(&EW::king_pawn_distance)),
+    spin("King Pawn Distance", 100, 0, 0, 200, field(&EW::king_pawn_distance)),
     // Percent of the weight of the endgame's initiative; 0 leaves it out.
-    spin("Initiative", 0, 0, 0, 200, field(&EW::initiative)),
+    spin("Initiative", 100, 0, 0, 200, field(&EW::initiative)),
     // Pieces (pawns counting half) that must attack the zone around a
     // king before its danger is counted.
     spin("King Danger Attackers", 2, 2, 1, 3, field(&EW::king_danger_attackers)),
