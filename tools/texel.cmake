@@ -3,7 +3,7 @@
 file(GLOB TEXEL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/texel/*.cpp)
 list(REMOVE_ITEM TEXEL_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/texel/main.cpp)
 add_library(vorpelt_texel STATIC ${TEXEL_SOURCES})
-target_link_libraries(vorpelt_texel PUBLIC vorpelt_eval)
+target_link_libraries(vorpelt_texel PUBLIC vorpelt_uci)
 target_include_directories(vorpelt_texel PUBLIC ${CMAKE_BINARY_DIR}/headers/tools)
 
 add_executable(vorpelt-texel ${CMAKE_CURRENT_SOURCE_DIR}/texel/main.cpp)

@@ -4,7 +4,7 @@
 //   vorpelt-texel tune --positions FILE [--terms PREFIX,...] [--tie PREFIX,...]
 //                      [--steps N] [--batch N]
 //                      [--threads N] [--rate R] [--rate-end R] [--c C] [--seed S]
-//                      [--average-from F] [--start FILE] [--weights NAME=V,...]
+//                      [--average-from F] [--start FILE] [--weights "OPTION=V,..."]
 //                      --output FILE [--source FILE]
 //
 // extract picks quiet positions from PGN games (see dataset.h); tune
@@ -12,6 +12,8 @@
 // terms whose names start with one of the prefixes (all by default) and
 // writes the terms that differ from the classic tables as "t.NAME = V;"
 // lines, also between the markers of --source (the tuned tables' file).
+// --weights evaluates with other values of the options that weigh the
+// evaluation (see apply_weight_settings).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +45,7 @@ int usage() {
         "                          [--steps N] [--batch N]\n"
         "                          [--threads N] [--rate R] [--rate-end R] [--c C] "
         "[--seed S]\n"
-        "                          [--average-from F] [--start FILE] [--weights NAME=V,...]\n"
+        "                          [--average-from F] [--start FILE] [--weights \"OPTION=V,...\"]\n"
         "                          --output FILE [--source FILE]\n");
     return 1;
 }

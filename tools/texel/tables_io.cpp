@@ -5,6 +5,8 @@
 #include <map>
 #include <sstream>
 
+#include "uci/option_rows.h"
+
 std::vector<std::string> changed_term_lines(const EvalTables &t) {
     EvalTables tuned = t, classic = ClassicEvalTables;
     std::vector<EvalTerm> now = eval_terms(tuned), was = eval_terms(classic);
@@ -48,41 +50,33 @@ bool apply_term_lines(const std::vector<std::string> &lines, EvalTables &t, std:
 }
 
 bool apply_weight_settings(const std::string &settings, EvalWeights &w, std::string &error) {
-    struct Setting {
-        const char *name;
-        int *field;
-        int low, high;
-    };
-    const Setting known[] = {
-        {"threats", &w.threats, 0, 200},
-        {"pawn_threats", &w.pawn_threats, 0, 200},
-        {"safe_mobility", &w.safe_mobility, 0, 1},
-        {"tempo", &w.tempo, 0, 100},
-        {"king_pressure", &w.king_pressure, 0, 200},
-        {"bishop_pawns", &w.bishop_pawns, 0, 200},
-        {"king_pawn_distance", &w.king_pawn_distance, 0, 200},
-        {"initiative", &w.initiative, 0, 200},
-        {"king_danger_attackers", &w.king_danger_attackers, 1, 3},
-    };
     std::stringstream in(settings);
     std::string item;
     while (std::getline(in, item, ',')) {
         if (item.empty()) continue;
         size_t eq = item.find('=');
-        const Setting *found = nullptr;
-        for (const Setting &s : known) {
-            if (eq != std::string::npos && item.compare(0, eq, s.name) == 0 &&
-                std::strlen(s.name) == eq)
-                found = &s;
+        const OptionRow *found = nullptr;
+        for (const OptionRow &row : added_option_rows()) {
+            if (row.target.eval_int && eq != std::string::npos &&
+                item.compare(0, eq, row.name) == 0 && std::strlen(row.name) == eq)
+                found = &row;
         }
-        const char *number = found ? item.c_str() + eq + 1 : "";
-        char *end = nullptr;
-        long value = std::strtol(number, &end, 10);
-        if (!found || end == number || *end != '\0' || value < found->low || value > found->high) {
+        std::string text = found ? item.substr(eq + 1) : "";
+        long value = 0;
+        bool read = false;
+        if (found && found->type == OptionCheck) {
+            read = text == "true" || text == "false";
+            value = text == "true";
+        } else if (found) {
+            char *end = nullptr;
+            value = std::strtol(text.c_str(), &end, 10);
+            read = end != text.c_str() && *end == '\0';
+        }
+        if (!read || value < found->min || value > found->max) {
             error = item;
             return false;
         }
-        *found->field = int(value);
+        store_option_row(*found, int(value), w);
     }
     return true;
 }

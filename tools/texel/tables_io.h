@@ -15,11 +15,11 @@ std::vector<std::string> changed_term_lines(const EvalTables &t);
 // names no term or holds no number.
 bool apply_term_lines(const std::vector<std::string> &lines, EvalTables &t, std::string &error);
 
-// Applies "name=value,..." settings to the weights a fit evaluates with
-// (the options' percentages and switches, by the field's name:
-// "king_pressure=100"), so that terms the default options leave out can
-// be fitted too; false (and the setting in error) on an unknown name, a
-// value that is no number or lies outside the option's range.
+// Applies "Option Name=value,..." settings to the weights a fit
+// evaluates with: the engine's added options that weigh the evaluation
+// ("King Pressure=100", "Safe Mobility=false"), so that terms the default
+// options leave out can be fitted too; false (and the setting in error)
+// on a name that is no such option, or a value the option refuses.
 bool apply_weight_settings(const std::string &settings, EvalWeights &w, std::string &error);
 
 // Puts lines between the markers of a source text; false when a marker

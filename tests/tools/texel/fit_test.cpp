@@ -135,27 +135,31 @@ TEST(TexelTables, TermLinesRoundTripAndBadLinesAreRefused) {
     }
 }
 
-TEST(TexelTables, WeightSettingsSetTheNamedFieldsAndRefuseBadOnes) {
+TEST(TexelTables, WeightSettingsSetTheNamedOptionsAndRefuseBadOnes) {
     EvalWeights w;
+    w.king_pressure = w.safe_mobility = 0;
     std::string error;
-    ASSERT_TRUE(apply_weight_settings("king_pressure=100,tempo=12,,safe_mobility=0", w, error))
+    ASSERT_TRUE(apply_weight_settings("King Pressure=150,Tempo=12,,Safe Mobility=true", w, error))
         << error;
-    EXPECT_EQ(w.king_pressure, 100);
+    EXPECT_EQ(w.king_pressure, 150);
     EXPECT_EQ(w.tempo, 12);
-    EXPECT_EQ(w.safe_mobility, 0);
+    EXPECT_EQ(w.safe_mobility, 1);
     EXPECT_EQ(w.threats, EvalWeights{}.threats);
 
     struct Case {
         const char *settings, *error;
     };
     const Case bad[] = {
-        {"king=100", "king=100"},                  // a prefix of no name
-        {"king_pressurex=1", "king_pressurex=1"},  // a longer name
-        {"tempo=", "tempo="},                      // no number
-        {"tempo=5x", "tempo=5x"},                  // trailing text
-        {"bishop_pawns=201", "bishop_pawns=201"},  // past the range
-        {"king_danger_attackers=0", "king_danger_attackers=0"},
-        {"threats=50,initiative", "initiative"},  // the first bad item
+        {"King=100", "King=100"},                                    // a prefix of no name
+        {"King Pressurex=1", "King Pressurex=1"},                    // a longer name
+        {"king pressure=1", "king pressure=1"},                      // not the option's spelling
+        {"Late Move Pruning Plies=3", "Late Move Pruning Plies=3"},  // a search option
+        {"Tempo=", "Tempo="},                                        // no number
+        {"Tempo=5x", "Tempo=5x"},                                    // trailing text
+        {"Bishop Pawns=201", "Bishop Pawns=201"},                    // past the range
+        {"King Danger Attackers=0", "King Danger Attackers=0"},
+        {"Safe Mobility=1", "Safe Mobility=1"},   // a check takes true or false
+        {"Threats=50,Initiative", "Initiative"},  // the first bad item
     };
     for (const Case &c : bad) {
         EvalWeights u;
