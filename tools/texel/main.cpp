@@ -69,8 +69,6 @@ int extract(const std::map<std::string, std::string> &opt, const std::vector<std
         std::fprintf(stderr, "vorpelt-texel: cannot write %s\n", opt.at("output").c_str());
         return 1;
     }
-    // Replaying the moves needs the attack tables.
-    init_start_up_tables(0);
     std::unordered_set<std::string> seen;
     long long games = 0, unread = 0, kept = 0;
     for (const std::string &path : files) {
@@ -136,7 +134,6 @@ int tune(const std::map<std::string, std::string> &opt) {
         std::fprintf(stderr, "vorpelt-texel: too few positions (%zu)\n", set.size());
         return 1;
     }
-    init_start_up_tables(0);
     init_eval_tables(threads);
     EvalWeights weights;
     std::string bad_setting;
@@ -269,6 +266,8 @@ int main(int argc, char **argv) {
             files.push_back(a);
         }
     }
+    // Both commands read positions and play moves: the attack tables first.
+    init_start_up_tables(0);
     if (command == "extract") return extract(opt, files);
     if (command == "tune") return tune(opt);
     return usage();
