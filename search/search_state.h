@@ -139,7 +139,7 @@ struct SearchParameters {
     Value NullScoreReduction = 0;
     // The static null move and futility take a stored bound beyond the
     // static score for the node's score.
-    bool BoundRefinesEval = false;
+    bool BoundRefinesEval = true;
     // Late quiet moves of a non-PV node whose stored move is a capture or
     // promotion are reduced a ply more.
     bool StoredCaptureReduction = false;

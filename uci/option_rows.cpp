@@ -179,7 +179,7 @@ constexpr OptionRow Rows[] = {
          OptionUnit::Centipawns),
     // On, a stored lower bound above the static score (or upper bound
     // below it) is the score the static null move and futility use.
-    check("Stored Bound Refines Static Score", false, false, field(&SP::BoundRefinesEval)),
+    check("Stored Bound Refines Static Score", true, false, field(&SP::BoundRefinesEval)),
     // On, late quiet moves are reduced a ply more where the stored move
     // is a capture or promotion.
     check("Stored Capture Reduction", false, false, field(&SP::StoredCaptureReduction)),
