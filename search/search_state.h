@@ -102,6 +102,9 @@ struct SearchParameters {
     // side's last node) reduces late moves a ply more, and one above it
     // needs a ply's margin less for the static null move.
     bool Improving = false;
+    // A non-PV node whose static score is not above the one two plies
+    // before keeps only half the quiet moves late move pruning keeps.
+    bool ImprovingMoveCount = false;
     // Quiet moves with bad gravity and continuation scores are skipped
     // at shallow non-PV nodes.
     bool HistoryPruning = false;

@@ -188,7 +188,7 @@ Value singular_beta_of(const TTEntryData &tte, Depth depth) {
 // With "Improving": the node's static score (ValueNone in check), kept
 // for the nodes two plies down, and whether it rose since two plies up.
 bool note_static_eval(const Position &pos, PlyState *ss, int ply, bool check, int thread) {
-    if (!Params.Improving || check) return false;
+    if (!(Params.Improving || Params.ImprovingMoveCount) || check) return false;
     Value v = static_eval(pos, thread);
     ss[ply].static_eval = v;
     Value before = ply >= 2 ? ss[ply - 2].static_eval : ValueNone;
@@ -248,6 +248,9 @@ struct MoveLoop {
     Value futility = 0;
     // With "Improving": a ply more reduction where the static score fell.
     Depth reduction_extra = 0;
+    // With "Improving Move Count": the static score is not above the one
+    // two plies before.
+    bool falling = false;
     // The continuation tables of the node's quiet moves.
     ContinuationTable *continuation[2] = {nullptr, nullptr};
     // The node's uncorrected static score when it has one, so that
@@ -289,7 +292,7 @@ inline MoveStep search_move(MoveLoop &node, Move move, int move_count, Results &
             return MoveStep::Pruned;
         if (node.prune_quiets && quiet_and_plain(move, f)) {
             if (late_move_prunes(pos, move, s, move_count, node.depth)) return MoveStep::Pruned;
-            if (count_prunes(move_count, node.depth)) return MoveStep::Pruned;
+            if (count_prunes(move_count, node.depth, node.falling)) return MoveStep::Pruned;
             if (losing_quiet_prunes(pos, move, move_count, node.depth)) return MoveStep::Pruned;
             if (Params.HistoryPruning && move_count > 1 && node.depth < HistoryPruningDepth &&
                 quiet_scores(node.continuation, f.mover, move_to(move)) <
@@ -510,7 +513,7 @@ Value search_pv(Position &pos, PlyState *ss, Value alpha, Value beta, Depth dept
     MoveLoop node{pos, ss, ply, depth, beta, candidates, thread, cues};
     continuation_tables(ss, ply, node.continuation);
     set_move_ordering(mp, pos, ss, ply, node.continuation);
-    if (Params.Improving && !note_static_eval(pos, ss, ply, check, thread))
+    if (!note_static_eval(pos, ss, ply, check, thread) && Params.Improving)
         node.reduction_extra = OnePly;
     NodeResults<NodeKind::Pv> results{alpha, best_value};
 
@@ -602,7 +605,9 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
                   : s.static_eval != ValueNone ? s.static_eval
                   : raw_eval != ValueNone      ? corrected_eval(pos, raw_eval)
                                                : static_eval(pos, thread);
-        if (v - Params.StaticNullMargin * (depth / OnePly - improving) >= beta) return v;
+        if (v - Params.StaticNullMargin * (depth / OnePly - (Params.Improving && improving)) >=
+            beta)
+            return v;
     }
 
     // Null move (with a zugzwang check and the threat it reveals), or
@@ -685,6 +690,8 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
     node.raw_eval = raw_eval;
     node.refined_eval = refined;
     if (Params.Improving && !improving) node.reduction_extra = OnePly;
+    node.falling =
+        Params.ImprovingMoveCount && !improving && ply >= 2 && ss[ply - 2].static_eval != ValueNone;
     node.reduction_extra += stored_capture_reduction(pos, tt_move);
     Value best_value = -ValueInfinite;
     Value alpha = beta - 1;

@@ -143,10 +143,12 @@ inline bool late_move_prunes(const Position &pos, Move m, const PlyState &s, int
 
 // Late move pruning: with "Late Move Pruning Plies", close to the leaves
 // a quiet move after the first 3 + d * d (d in whole plies) is skipped
-// by its number alone.
-inline bool count_prunes(int move_count, Depth depth) {
+// by its number alone; at a node whose static score fell (falling),
+// after half as many.
+inline bool count_prunes(int move_count, Depth depth, bool falling = false) {
     const int d = depth / OnePly;
-    return d < Params.LateMovePruningPlies && move_count > 3 + d * d;
+    const int kept = 3 + d * d;
+    return d < Params.LateMovePruningPlies && move_count > (falling ? kept / 2 : kept);
 }
 
 // Exchange pruning: close to the leaves, a quiet move that loses the

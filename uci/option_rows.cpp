@@ -190,6 +190,9 @@ constexpr OptionRow Rows[] = {
     // On, the evaluation scores with the tuned tables
     // (eval/tuned_tables.cpp); off, with the classic ones.
     check("Tuned Evaluation", true, false, field(&EW::tuned_evaluation)),
+    // On, a non-PV node whose static score fell since its side's last
+    // node keeps half the quiet moves late move pruning keeps.
+    check("Improving Move Count", false, false, field(&SP::ImprovingMoveCount)),
     // New rows go here, after the last one.
 };
 

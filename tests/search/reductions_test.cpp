@@ -117,25 +117,30 @@ TEST_F(Reductions, TheNodesShareAddsOnlyToAReduction) {
 }
 
 // Late move pruning keeps the first 3 + d * d moves of a node d whole
-// plies from the leaves, counts a half ply as nothing, and stops at the
-// option's depth; at 0 it prunes nothing.
+// plies from the leaves (half as many, rounded down, where the static
+// score fell), counts a half ply as nothing, and stops at the option's
+// depth; at 0 it prunes nothing.
 TEST(LateMovePruning, KeepsTheFirstMovesAndStopsAtItsDepth) {
     struct Case {
         int plies;
         Depth depth;
+        bool falling;
         int last_kept;  // -1: nothing is pruned
     } cases[] = {
-        {0, 2, -1}, {3, 2, 4},   {3, 3, 4},   {3, 4, 7},   {3, 5, 7},
-        {3, 6, -1}, {7, 12, 39}, {7, 13, 39}, {7, 14, -1}, {10, 18, 84},
+        {0, 2, false, -1},  {3, 2, false, 4},    {3, 3, false, 4},   {3, 4, false, 7},
+        {3, 5, false, 7},   {3, 6, false, -1},   {7, 12, false, 39}, {7, 13, false, 39},
+        {7, 14, false, -1}, {10, 18, false, 84}, {0, 2, true, -1},   {3, 2, true, 2},
+        {3, 4, true, 3},    {7, 12, true, 19},   {7, 14, true, -1},
     };
     for (const Case &c : cases) {
         Params.LateMovePruningPlies = c.plies;
-        SCOPED_TRACE(testing::Message() << c.plies << " plies, depth " << c.depth);
+        SCOPED_TRACE(testing::Message()
+                     << c.plies << " plies, depth " << c.depth << (c.falling ? ", falling" : ""));
         if (c.last_kept < 0) {
-            for (int n = 1; n < 200; n++) EXPECT_FALSE(count_prunes(n, c.depth)) << n;
+            for (int n = 1; n < 200; n++) EXPECT_FALSE(count_prunes(n, c.depth, c.falling)) << n;
         } else {
-            EXPECT_FALSE(count_prunes(c.last_kept, c.depth));
-            EXPECT_TRUE(count_prunes(c.last_kept + 1, c.depth));
+            EXPECT_FALSE(count_prunes(c.last_kept, c.depth, c.falling));
+            EXPECT_TRUE(count_prunes(c.last_kept + 1, c.depth, c.falling));
         }
     }
     Params = SearchParameters{};
