@@ -98,6 +98,9 @@ Value qsearch(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth,
     while (alpha < beta && (move = mp.next_move()) != MoveNone) {
         move_count++;
         ss[ply].current_move = move;
+        // The child probes the table first thing: its entry is fetched
+        // while this node decides whether to search the move at all.
+        if (Params.QuiescenceHash) tt_prefetch(key_after(pos, move));
 
         if (!check) {
             // Whether the move checks or pushes a passed pawn is asked only
