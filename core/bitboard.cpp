@@ -226,7 +226,7 @@ void init_sliders(const int (*steps)[2], Bitboard *relevant, int *offset, const 
             Bitboard occ = 0;
             for (int k = 0; k < count; k++)
                 if (j & (1 << k)) occ |= 1ULL << squares[k];
-            table[total + magic_index(occ, relevant[s], magic[s], shift[s])] =
+            table[total + slider_index(occ, relevant[s], magic[s], shift[s])] =
                 slow_attacks(s, occ, steps);
         }
         total += n;

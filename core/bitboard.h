@@ -9,6 +9,10 @@
 
 #include "core/types.h"
 
+#if defined(__BMI2__)
+#include <immintrin.h>
+#endif
+
 extern const Bitboard FileMask[8];
 extern const Bitboard RankMask[8];
 extern const Bitboard AdjacentFilesMask[8];
@@ -76,14 +80,28 @@ inline unsigned magic_index(Bitboard occ, Bitboard mask, MagicPair magic, int sh
     return uint32_t(lo * magic.low ^ hi * magic.high) >> shift;
 }
 
+// Where PEXT is a fast instruction (not on the first two Zen cores, which
+// run it in microcode) it gathers the relevant squares into the index at
+// once: each square's block holds the attack sets by subset, in the order
+// the square's bits go up, and has as many entries as the magic needs.
+#if defined(__BMI2__) && !defined(__znver1__) && !defined(__znver2__)
+inline unsigned slider_index(Bitboard occ, Bitboard mask, MagicPair, int) {
+    return unsigned(_pext_u64(occ, mask));
+}
+#else
+inline unsigned slider_index(Bitboard occ, Bitboard mask, MagicPair magic, int shift) {
+    return magic_index(occ, mask, magic, shift);
+}
+#endif
+
 inline Bitboard rook_attacks(Square s, Bitboard occ) {
     return RookAttackTable[RookTableOffset[s] +
-                           magic_index(occ, RookRelevantMask[s], RookMagic[s], RookShift[s])];
+                           slider_index(occ, RookRelevantMask[s], RookMagic[s], RookShift[s])];
 }
 
 inline Bitboard bishop_attacks(Square s, Bitboard occ) {
-    return BishopAttackTable[BishopTableOffset[s] + magic_index(occ, BishopRelevantMask[s],
-                                                                BishopMagic[s], BishopShift[s])];
+    return BishopAttackTable[BishopTableOffset[s] + slider_index(occ, BishopRelevantMask[s],
+                                                                 BishopMagic[s], BishopShift[s])];
 }
 
 inline Bitboard queen_attacks(Square s, Bitboard occ) {

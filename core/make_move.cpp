@@ -270,6 +270,41 @@ void make_move(Position &pos, Move m, UndoState &u, Bitboard candidates) {
     assert(is_consistent(pos));
 }
 
+Key key_after(const Position &pos, Move m) {
+    Color us = pos.side_to_move, them = opposite(us);
+    Square from = move_from(m), to = move_to(m);
+    Key k = pos.key ^ ZobristSide;
+    if (pos.en_passant_square != NoSquare) k ^= ZobristEnPassant[pos.en_passant_square];
+    int keep;
+    if (is_castle(m)) {
+        bool king_side = to > from;
+        k ^= ZobristPiece[us][King][from] ^ ZobristPiece[us][King][castle_king_to(us, king_side)] ^
+             ZobristPiece[us][Rook][to] ^ ZobristPiece[us][Rook][castle_rook_to(us, king_side)];
+        keep = CastlingRightsKeep[from];
+    } else if (is_en_passant(m)) {
+        Square cap = us == White ? to - 8 : to + 8;
+        return k ^ ZobristPiece[us][Pawn][from] ^ ZobristPiece[us][Pawn][to] ^
+               ZobristPiece[them][Pawn][cap];
+    } else {
+        PieceType t = type_of(pos.board[from]);
+        if (pos.board[to] != Empty) k ^= ZobristPiece[them][type_of(pos.board[to])][to];
+        if (PieceType q = move_promotion(m)) {
+            k ^= ZobristPiece[us][Pawn][from] ^ ZobristPiece[us][q][to];
+            keep = CastlingRightsKeep[to];
+        } else {
+            k ^= ZobristPiece[us][t][from] ^ ZobristPiece[us][t][to];
+            if (t == Pawn && (from ^ to) == 16 &&
+                (StepAttacks[make_piece(us, Pawn)][(from + to) / 2] & pieces(pos, them, Pawn)))
+                k ^= ZobristEnPassant[(from + to) / 2];
+            keep = CastlingRightsKeep[from] & CastlingRightsKeep[to];
+        }
+    }
+    int rights = pos.castling_rights & keep;
+    if (rights != pos.castling_rights)
+        k ^= ZobristCastling[pos.castling_rights] ^ ZobristCastling[rights];
+    return k;
+}
+
 void make_move(Position &pos, Move m, UndoState &u) {
     make_move(pos, m, u, find_discovery_candidates(pos, pos.side_to_move));
 }

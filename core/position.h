@@ -121,6 +121,9 @@ inline Bitboard occupied(const Position &pos) { return pos.pieces_by_type[0]; }
 // side to move, computed by the caller once per node.
 void make_move(Position &pos, Move m, UndoState &u, Bitboard candidates);
 void make_move(Position &pos, Move m, UndoState &u);
+// The key make_move(pos, m) will give, without making the move: the table
+// entry of the next node can be fetched while this one still works.
+Key key_after(const Position &pos, Move m);
 void unmake_move(Position &pos, Move m, const UndoState &u);
 // Keeps only the last 100 entries of key_history once game_ply passes 100;
 // the fifty-move rule makes older positions irrelevant to repetitions.

@@ -459,6 +459,10 @@ Value cached_evaluate(const Position &pos, Value &futility_margin, int thread_sl
 
 void forget_cached_evaluations() { CacheGeneration++; }
 
+void prefetch_cached_evaluation(Key key, int thread_slot) {
+    __builtin_prefetch(&EvaluationCache[thread_slot][cache_tag(key) & (CachedEvaluations - 1)]);
+}
+
 Value evaluate_unrounded(const Position &pos, EvalState &state, int thread_slot) {
     return evaluate_position<false>(pos, state, thread_slot);
 }

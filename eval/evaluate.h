@@ -34,6 +34,8 @@ Value evaluate(const Position &pos, EvalState &state, int thread_slot);
 Value cached_evaluate(const Position &pos, Value &futility_margin, int thread_slot);
 // Every kept evaluation is forgotten: the weights or the tables changed.
 void forget_cached_evaluations();
+// Starts loading the kept evaluation of the position with this key.
+void prefetch_cached_evaluation(Key key, int thread_slot);
 
 // Game phase 0 (endgame) .. 128 (middle game) from the non-pawn material.
 int game_phase(const Position &pos);

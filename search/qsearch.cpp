@@ -98,6 +98,12 @@ Value qsearch(Position &pos, PlyState *ss, Value alpha, Value beta, Depth depth,
     while (alpha < beta && (move = mp.next_move()) != MoveNone) {
         move_count++;
         ss[ply].current_move = move;
+        // The child probes the table and then its evaluation first thing:
+        // both are fetched while this node decides whether to search the
+        // move at all.
+        const Key next = key_after(pos, move);
+        if (Params.QuiescenceHash) tt_prefetch(next);
+        prefetch_cached_evaluation(next, thread);
 
         if (!check) {
             // Whether the move checks or pushes a passed pawn is asked only

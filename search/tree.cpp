@@ -316,9 +316,13 @@ inline MoveStep search_move(MoveLoop &node, Move move, int move_count, Results &
 
     // The first move of a PV node with the open window, the others reduced
     // when late and quiet, with zero windows first.
+    // Every child probes the table on entry (a quiescence one too), and
+    // most evaluate: both are on their way while the move is made.
+    const Key next = key_after(pos, move);
+    tt_prefetch(next);
+    prefetch_cached_evaluation(next, node.thread);
     UndoState u;
     make_move(pos, move, u, node.candidates);
-    if (f.new_depth >= OnePly) tt_prefetch(pos.key);
     Value value;
     if (Kind == NodeKind::Pv && results.first_move(move_count)) {
         value = -search_pv(pos, node.ss, -node.beta, -results.alpha(), f.new_depth, node.ply + 1,

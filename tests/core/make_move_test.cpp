@@ -168,6 +168,7 @@ TEST_F(MakeMoveTest, RandomGamesKeepEveryFieldExact) {
                     UndoState undo;
                     make_move(pos, m, undo, candidates);
                     ASSERT_TRUE(is_consistent(pos)) << to_fen(before) << " move " << m;
+                    ASSERT_EQ(key_after(before, m), pos.key) << to_fen(before) << " move " << m;
                     ASSERT_EQ(pos.game_ply, before.game_ply + 1);
                     ASSERT_EQ(pos.key_history[before.game_ply], before.key);
                     unmake_move(pos, m, undo);
