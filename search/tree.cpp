@@ -185,8 +185,9 @@ Value singular_beta_of(const TTEntryData &tte, Depth depth) {
     return tte.value - SingularMarginPerPly * (depth / OnePly);
 }
 
-// With "Improving": the node's static score (ValueNone in check), kept
-// for the nodes two plies down, and whether it rose since two plies up.
+// With "Improving" or "Improving Move Count": the node's static score
+// (ValueNone in check), kept for the nodes two plies down, and whether it
+// rose since two plies up.
 bool note_static_eval(const Position &pos, PlyState *ss, int ply, bool check, int thread) {
     if (!(Params.Improving || Params.ImprovingMoveCount) || check) return false;
     Value v = static_eval(pos, thread);
