@@ -47,7 +47,8 @@ struct SearchParameters {
     // Value futility at non-PV split points too, as at the node itself
     // (no gain found in matches so far).
     bool SplitPointFutility = false;
-    Value FutilityMargin0 = 0, FutilityMargin1 = 0, FutilityMargin2 = 0;
+    Value FutilityMargin0 = 0, FutilityMargin1 = centipawns_to_value(100),
+          FutilityMargin2 = centipawns_to_value(100);
     Depth RazorDepth = 3 * OnePly + OnePly;
     Value RazorMargin = centipawns_to_value(300), RazorMarginShallow = centipawns_to_value(300) / 4;
     Depth MinimumSplitDepth = 4 * OnePly;

@@ -44,11 +44,12 @@ constexpr OptionRow Rows[] = {
     spin("Mate Threat Extension (non-PV nodes)", 2, 0, 0, 2,
          field(&SP::MateThreatExtension, NonPv)),
     // Futility margins in centipawns: 0 (quiescence search), 1 (one ply
-    // from the leaves), 2 (two to six plies). Other values than 0 gained
-    // nothing in the matches.
+    // from the leaves), 2 (two to six plies). At 0 a quiet move one ply
+    // from the leaves is pruned as soon as the static score is below
+    // beta: the 100 of 1 and 2 keep more of them.
     spin("Futility Margin 0", 0, 0, 0, 1000, field(&SP::FutilityMargin0), OptionUnit::Centipawns),
-    spin("Futility Margin 1", 0, 0, 0, 1000, field(&SP::FutilityMargin1), OptionUnit::Centipawns),
-    spin("Futility Margin 2", 0, 0, 0, 1000, field(&SP::FutilityMargin2), OptionUnit::Centipawns),
+    spin("Futility Margin 1", 100, 0, 0, 1000, field(&SP::FutilityMargin1), OptionUnit::Centipawns),
+    spin("Futility Margin 2", 100, 0, 0, 1000, field(&SP::FutilityMargin2), OptionUnit::Centipawns),
     // Off, a split point prunes quiet moves by their count only. On, it
     // searched fewer nodes to a depth but won no games: a knob to test.
     check("Futility Pruning (Split Points)", false, false, field(&SP::SplitPointFutility)),
