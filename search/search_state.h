@@ -106,6 +106,8 @@ struct SearchParameters {
     // A non-PV node whose static score is not above the one two plies
     // before keeps only half the quiet moves late move pruning keeps.
     bool ImprovingMoveCount = false;
+    // No null move where the table holds an upper bound below beta.
+    bool NullMoveStoredBound = false;
     // Quiet moves with bad gravity and continuation scores are skipped
     // at shallow non-PV nodes.
     bool HistoryPruning = false;

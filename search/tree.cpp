@@ -619,10 +619,15 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
     // else razoring.
     Value approx = approximate_eval(pos);
     bool mate_threat = false;
-    if (!check && null_move == NullMove::Allowed && excluded == MoveNone &&
-        pos.non_pawn_material[pos.side_to_move] != 0 &&
-        (Params.NullMoveNeedsEval ? static_eval(pos, thread) >= beta
-                                  : approx >= beta - NullMoveMargin)) {
+    const bool null_candidate = !check && null_move == NullMove::Allowed && excluded == MoveNone &&
+                                pos.non_pawn_material[pos.side_to_move] != 0 &&
+                                (Params.NullMoveNeedsEval ? static_eval(pos, thread) >= beta
+                                                          : approx >= beta - NullMoveMargin);
+    // With "Null Move Stored Bound": a stored upper bound below beta says
+    // the moves failed low here before, and passing is no better.
+    const bool stored_fail_low =
+        Params.NullMoveStoredBound && tt_hit && (tte.type & ValueTypeUpper) && tte.value < beta;
+    if (null_candidate && !stored_fail_low) {
         s.current_move = MoveNull;
         UndoState u;
         make_null_move(pos, u);
@@ -648,7 +653,7 @@ Value search(Position &pos, PlyState *ss, Value beta, Depth depth, int ply, Null
                 connected_moves(pos, ss[ply - 1].current_move, s.threat_move))
                 return beta - 1;
         }
-    } else if (excluded == MoveNone &&
+    } else if (!null_candidate && excluded == MoveNone &&
                ((depth < Params.RazorDepth && approx < beta - Params.RazorMargin) ||
                 (depth < LmrDepth && approx < beta - Params.RazorMarginShallow))) {
         Value v = qsearch(pos, ss, beta - 1, beta, 0, ply, thread);
