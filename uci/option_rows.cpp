@@ -194,7 +194,6 @@ constexpr OptionRow Rows[] = {
     // On, a non-PV node whose static score fell since its side's last
     // node keeps half the quiet moves late move pruning keeps.
     check("Improving Move Count", false, false, field(&SP::ImprovingMoveCount)),
-    // late moves.
     // On, no null move where a stored upper bound is below beta.
     check("Null Move Stored Bound", false, false, field(&SP::NullMoveStoredBound)),
     // New rows go here, after the last one.
